@@ -1,0 +1,11 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::tag() const { return gameObject_->tag; }
+bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+
+} // namespace engine

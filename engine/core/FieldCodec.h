@@ -1,0 +1,236 @@
+#pragma once
+// How each kind of field value is read from and written to content JSON. Included by Reflection.h.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/math/Curve.h"
+#include "engine/math/Gradient.h"
+
+namespace engine {
+
+template <class T, class Holder> class FieldList;
+
+template <class T>
+concept Record = requires(FieldList<T, void>& f) { T::Reflect(f); };
+
+template <class T, class Enable = void> struct FieldCodec;
+
+template <> struct FieldCodec<bool> {
+    static void Read(const Json& j, bool& v, LoadContext& ctx) {
+        if (j.is_boolean()) v = j.get<bool>();
+        else ctx.Error("expected true or false");
+    }
+    static Json Write(bool v, SaveContext&) { return v; }
+};
+
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_number()) return ctx.Error("expected a number");
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) return ctx.Error("expected a whole number");
+        }
+        v = j.get<T>();
+    }
+    static Json Write(T v, SaveContext&) { return v; }
+};
+
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const Json& j, T& v, LoadContext& ctx) {
+        if (j.is_number_integer()) v = static_cast<T>(j.get<int64_t>());
+        else ctx.Error("expected an enumeration value (a whole number)");
+    }
+    static Json Write(T v, SaveContext&) { return static_cast<int64_t>(v); }
+};
+
+template <> struct FieldCodec<std::string> {
+    static void Read(const Json& j, std::string& v, LoadContext& ctx) {
+        if (j.is_string()) v = j.get<std::string>();
+        else if (j.is_null()) v.clear();
+        else ctx.Error("expected a text");
+    }
+    static Json Write(const std::string& v, SaveContext&) { return v; }
+};
+
+namespace detail {
+template <size_t N> bool ReadFloats(const Json& j, std::array<float, N>& out, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != N) {
+        ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+        return false;
+    }
+    for (size_t i = 0; i < N; ++i) {
+        if (!j[i].is_number()) {
+            ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+} // namespace detail
+
+template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void Read(const Json& j, V& v, LoadContext& ctx) {
+        std::array<float, N> a{};
+        if (detail::ReadFloats<N>(j, a, ctx))
+            for (int i = 0; i < N; ++i) v[i] = a[static_cast<size_t>(i)];
+    }
+    static Json Write(const V& v, SaveContext&) {
+        Json out = Json::array();
+        for (int i = 0; i < N; ++i) out.push_back(v[i]);
+        return out;
+    }
+};
+
+template <int N> struct FieldCodec<glm::vec<N, int, glm::defaultp>> {
+    using V = glm::vec<N, int, glm::defaultp>;
+    static void Read(const Json& j, V& v, LoadContext& ctx) {
+        if (!j.is_array() || j.size() != static_cast<size_t>(N)) return ctx.Error("expected an array of whole numbers");
+        for (int i = 0; i < N; ++i) {
+            if (!j[static_cast<size_t>(i)].is_number_integer()) return ctx.Error("expected an array of whole numbers");
+            v[i] = j[static_cast<size_t>(i)].get<int>();
+        }
+    }
+    static Json Write(const V& v, SaveContext&) {
+        Json out = Json::array();
+        for (int i = 0; i < N; ++i) out.push_back(v[i]);
+        return out;
+    }
+};
+
+// Rotations are written as Euler degrees [x, y, z]; four numbers are read as a quaternion [x, y, z, w].
+template <> struct FieldCodec<glm::quat> {
+    static void Read(const Json& j, glm::quat& q, LoadContext& ctx);
+    static Json Write(const glm::quat& q, SaveContext&);
+};
+
+// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <> struct FieldCodec<Color> {
+    static void Read(const Json& j, Color& c, LoadContext& ctx);
+    static Json Write(const Color& c, SaveContext&);
+};
+
+// A curve is a list of keys [time, value, inTangent, outTangent].
+template <> struct FieldCodec<AnimationCurve> {
+    static void Read(const Json& j, AnimationCurve& c, LoadContext& ctx);
+    static Json Write(const AnimationCurve& c, SaveContext&);
+};
+
+// A gradient is {"colors": [[t, r, g, b], ...], "alphas": [[t, a], ...]}.
+template <> struct FieldCodec<Gradient> {
+    static void Read(const Json& j, Gradient& g, LoadContext& ctx);
+    static Json Write(const Gradient& g, SaveContext&);
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
+        if (j.is_null()) return v.clear();
+        if (!j.is_array()) return ctx.Error("expected an array");
+        v.clear();
+        v.resize(j.size());
+        std::string field = ctx.field;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.field = field + "[" + std::to_string(i) + "]";
+            FieldCodec<T>::Read(j[i], v[i], ctx);
+        }
+        ctx.field = field;
+    }
+    static Json Write(const std::vector<T>& v, SaveContext& ctx) {
+        Json out = Json::array();
+        for (const T& e : v) out.push_back(FieldCodec<T>::Write(e, ctx));
+        return out;
+    }
+};
+
+template <class T> struct FieldCodec<std::optional<T>> {
+    static void Read(const Json& j, std::optional<T>& v, LoadContext& ctx) {
+        if (j.is_null()) return v.reset();
+        T value{};
+        if (v) value = *v;
+        FieldCodec<T>::Read(j, value, ctx);
+        v = std::move(value);
+    }
+    static Json Write(const std::optional<T>& v, SaveContext& ctx) {
+        return v ? FieldCodec<T>::Write(*v, ctx) : Json(nullptr);
+    }
+};
+
+// References to objects of the same content: {"ref": "id"} or {"ref": "id/Type"}.
+template <class T> struct FieldCodec<Ref<T>> {
+    static void Read(const Json& j, Ref<T>& r, LoadContext& ctx) {
+        if (j.is_null()) return void(r = nullptr);
+        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
+            return ctx.Error("expected a reference {\"ref\": \"id\"}");
+        std::string id = j["ref"].get<std::string>();
+        Object* o = ctx.ResolveRef(id);
+        if (!o) return ctx.Error("unknown reference '" + id + "'");
+        T* t = dynamic_cast<T*>(o);
+        if (!t) return ctx.Error("reference '" + id + "' is not of the field's type");
+        r = t;
+    }
+    static Json Write(const Ref<T>& r, SaveContext& ctx) { return ctx.RefToJson(r.Get()); }
+};
+
+// Records: plain value holders with a static Reflect(FieldList&) listing their fields in order.
+template <Record T> struct FieldCodec<T> {
+    static const std::vector<BasicField<void>>& Fields() {
+        static const std::vector<BasicField<void>> fields = [] {
+            std::vector<BasicField<void>> f;
+            FieldList<T, void> list(f);
+            T::Reflect(list);
+            return f;
+        }();
+        return fields;
+    }
+    static void Read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_object()) return ctx.Error("expected an object");
+        std::string field = ctx.field;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const BasicField<void>* f = nullptr;
+            for (auto& candidate : Fields())
+                if (candidate.name == it.key()) f = &candidate;
+            ctx.field = field.empty() ? it.key() : field + "." + it.key();
+            if (f) f->read(&v, it.value(), ctx);
+            else if (ctx.strict) ctx.Error("unknown field");
+        }
+        ctx.field = field;
+    }
+    static Json Write(const T& v, SaveContext& ctx) {
+        Json out = Json::object();
+        for (auto& f : Fields()) out[f.name] = f.write(&v, ctx);
+        return out;
+    }
+};
+
+// Assets are named by their path under assets/ and shared between users.
+template <class T>
+concept Asset = requires { typename T::IsAsset; };
+
+template <Asset T> struct FieldCodec<std::shared_ptr<T>> {
+    static void Read(const Json& j, std::shared_ptr<T>& a, LoadContext& ctx) {
+        if (j.is_null()) return a.reset();
+        if (!j.is_string()) return ctx.Error("expected an asset path");
+        std::string error;
+        auto p = ctx.LoadAsset(std::type_index(typeid(T)), j.get<std::string>(), error);
+        if (!p) return ctx.Error(error.empty() ? "cannot load asset '" + j.get<std::string>() + "'" : error);
+        a = std::static_pointer_cast<T>(p);
+    }
+    static Json Write(const std::shared_ptr<T>& a, SaveContext& ctx) {
+        if (!a) return nullptr;
+        return ctx.AssetPath(a.get());
+    }
+};
+
+} // namespace engine

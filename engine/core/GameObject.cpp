@@ -1,0 +1,169 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::~GameObject() {
+    // Components go in reverse order so the transform, the first, goes last.
+    while (!components_.empty()) components_.pop_back();
+}
+
+GameObject* GameObject::Create(const std::string& name, Scene* scene) {
+    Engine& engine = Engine::Current();
+    if (!scene) scene = engine.activeScene();
+    if (!scene) {
+        scene = engine.CreateScene("Untitled");
+        engine.ActivateScene(scene);
+    }
+    auto owned = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* go = owned.get();
+    go->name = name;
+    auto t = std::make_unique<Transform>();
+    t->name = name;
+    go->transform_ = t.get();
+    t->gameObject_ = go;
+    t->awake_ = true;
+    go->components_.push_back(std::move(t));
+    scene->Adopt(std::move(owned));
+    scene->AddRoot(go->transform_);
+    go->UpdateActiveInHierarchy();
+    return go;
+}
+
+GameObject* GameObject::Parent() const {
+    Transform* p = transform_->parent();
+    return p ? p->gameObject() : nullptr;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    raw->name = name;
+    if (auto* b = dynamic_cast<Behaviour*>(raw)) b->sequence_ = Engine::Current().nextSequence_++;
+    components_.push_back(std::move(c));
+    if (!activeInHierarchy_) return;
+    raw->awake_ = true;
+    raw->Awake();
+    if (auto* b = dynamic_cast<Behaviour*>(raw); b && b->enabled_ && activeInHierarchy_ && !raw->destroying_)
+        Engine::Current().EnableBehaviour(b);
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    UpdateActiveInHierarchy();
+}
+
+void GameObject::UpdateActiveInHierarchy() {
+    GameObject* parent = Parent();
+    bool shouldBe = activeSelf_ && !destroying_ && (parent ? parent->activeInHierarchy_ : scene_ && scene_->activated_);
+    if (shouldBe == activeInHierarchy_) return;
+    if (shouldBe) Activate();
+    else Deactivate();
+}
+
+namespace {
+template <class F> void ForSubtree(GameObject* go, bool onlyActiveSelf, F&& fn) {
+    fn(go);
+    for (Transform* c : std::vector<Transform*>(go->transform()->Children()))
+        if (!onlyActiveSelf || c->gameObject()->activeSelf()) ForSubtree(c->gameObject(), onlyActiveSelf, fn);
+}
+} // namespace
+
+void GameObject::Activate() {
+    // Flags first, so a creation call already sees its children as active.
+    std::vector<GameObject*> order;
+    ForSubtree(this, true, [&](GameObject* g) {
+        if (!g->activeInHierarchy_) {
+            g->activeInHierarchy_ = true;
+            order.push_back(g);
+        }
+    });
+    Engine& engine = Engine::Current();
+    for (GameObject* g : order) {
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            if (!g->activeInHierarchy_) break; // switched off again by one of its own calls
+            Component* c = g->components_[i].get();
+            if (c->destroying_) continue;
+            if (!c->awake_) {
+                c->awake_ = true;
+                c->Awake();
+                if (!g->activeInHierarchy_) break;
+            }
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && !b->enabledCalled_)
+                engine.EnableBehaviour(b);
+        }
+    }
+}
+
+void GameObject::Deactivate() {
+    std::vector<GameObject*> order;
+    ForSubtree(this, false, [&](GameObject* g) {
+        if (g->activeInHierarchy_) {
+            g->activeInHierarchy_ = false;
+            order.push_back(g);
+        }
+    });
+    Engine& engine = Engine::Current();
+    for (GameObject* g : order) {
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
+                engine.DisableBehaviour(b);
+                // Routines end with their object's activity, not with the component's enabled flag.
+                engine.scheduler().StopOwner(b);
+            }
+        }
+    }
+}
+
+
+GameObject* GameObject::Find(const std::string& nameOrPath) {
+    GameObject* found = nullptr;
+    size_t slash = nameOrPath.find('/');
+    if (slash != std::string::npos) {
+        std::string first = nameOrPath.substr(0, slash), rest = nameOrPath.substr(slash + 1);
+        for (auto& s : Engine::Current().Scenes())
+            for (Transform* root : s->Roots())
+                if (root->gameObject()->name == first && root->gameObject()->activeInHierarchy())
+                    if (Transform* t = root->Find(rest); t && t->gameObject()->activeInHierarchy())
+                        return t->gameObject();
+        return nullptr;
+    }
+    Engine::Current().ForEachGameObject([&](GameObject& g) {
+        if (g.name != nameOrPath) return true;
+        found = &g;
+        return false;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& t) {
+    GameObject* found = nullptr;
+    Engine::Current().ForEachGameObject([&](GameObject& g) {
+        if (g.tag != t) return true;
+        found = &g;
+        return false;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t) {
+    std::vector<GameObject*> out;
+    Engine::Current().ForEachGameObject([&](GameObject& g) {
+        if (g.tag == t) out.push_back(&g);
+        return true;
+    });
+    return out;
+}
+
+void GameObject::RemoveComponent(Component* c) {
+    for (auto it = components_.begin(); it != components_.end(); ++it)
+        if (it->get() == c) {
+            components_.erase(it);
+            return;
+        }
+}
+
+} // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/core/Reflection.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Assets.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+void LoadContext::Error(const std::string& message) {
+    std::string where = file.empty() ? "" : file;
+    if (!object.empty()) where += (where.empty() ? "" : ": ") + std::string("object '") + object + "'";
+    if (!field.empty()) where += (where.empty() ? "" : ", ") + std::string("field '") + field + "'";
+    errors.push_back(where.empty() ? message : where + ": " + message);
+}
+
+std::shared_ptr<void> LoadContext::LoadAsset(std::type_index type, const std::string& path, std::string& error) {
+    return Assets::Load(type, path, error);
+}
+
+const FieldInfo* TypeInfo::FindField(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (auto it = t->methods.find(n); it != t->methods.end()) return &it->second;
+    return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+    std::vector<const FieldInfo*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (auto& f : (*it)->fields) out.push_back(&f);
+    return out;
+}
+
+namespace {
+std::map<std::string, const TypeInfo*>& Types() {
+    static std::map<std::string, const TypeInfo*> types;
+    return types;
+}
+} // namespace
+
+bool TypeRegistry::Add(const TypeInfo& type) {
+    auto [it, inserted] = Types().emplace(type.name, &type);
+    if (!inserted && it->second != &type) std::fprintf(stderr, "type '%s' registered twice\n", type.name.c_str());
+    return inserted;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+    auto it = Types().find(name);
+    return it == Types().end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : Types()) out.push_back(t);
+    return out;
+}
+
+void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& q, LoadContext& ctx) {
+    if (j.is_array() && j.size() == 4) {
+        std::array<float, 4> a{};
+        if (detail::ReadFloats<4>(j, a, ctx)) q = NormalizeSafe(glm::quat(a[3], a[0], a[1], a[2]));
+        return;
+    }
+    std::array<float, 3> e{};
+    if (detail::ReadFloats<3>(j, e, ctx)) q = Euler(Vector3(e[0], e[1], e[2]));
+}
+
+Json FieldCodec<glm::quat>::Write(const glm::quat& q, SaveContext&) {
+    Vector3 e = EulerAngles(q);
+    return Json::array({e.x, e.y, e.z});
+}
+
+void FieldCodec<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        int n = 0;
+        if (s.size() == 7 && s[0] == '#') n = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b);
+        else if (s.size() == 9 && s[0] == '#') n = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a);
+        if (n < 3) return ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        c = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+        return;
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Error("expected a colour [r, g, b, a]");
+    float v[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return ctx.Error("expected a colour [r, g, b, a]");
+        v[i] = j[i].get<float>();
+    }
+    c = Color(v[0], v[1], v[2], v[3]);
+}
+
+Json FieldCodec<Color>::Write(const Color& c, SaveContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, LoadContext& ctx) {
+    if (!j.is_array()) return ctx.Error("expected a curve: a list of [time, value, inTangent, outTangent]");
+    std::vector<Keyframe> keys;
+    for (auto& k : j) {
+        if (!k.is_array() || k.size() < 2 || k.size() > 4)
+            return ctx.Error("expected a curve key [time, value, inTangent, outTangent]");
+        float v[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < k.size(); ++i) {
+            if (!k[i].is_number()) return ctx.Error("expected a curve key of numbers");
+            v[i] = k[i].get<float>();
+        }
+        keys.emplace_back(v[0], v[1], v[2], v[3]);
+    }
+    c.SetKeys(std::move(keys));
+}
+
+Json FieldCodec<AnimationCurve>::Write(const AnimationCurve& c, SaveContext&) {
+    Json out = Json::array();
+    for (auto& k : c.Keys()) out.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    return out;
+}
+
+void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, LoadContext& ctx) {
+    if (!j.is_object()) return ctx.Error("expected a gradient {\"colors\": [...], \"alphas\": [...]}");
+    std::vector<GradientColorKey> colors;
+    std::vector<GradientAlphaKey> alphas;
+    if (j.contains("colors"))
+        for (auto& k : j["colors"]) {
+            if (!k.is_array() || k.size() != 4) return ctx.Error("expected a colour key [time, r, g, b]");
+            colors.push_back({Color(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()), k[0].get<float>()});
+        }
+    if (j.contains("alphas"))
+        for (auto& k : j["alphas"]) {
+            if (!k.is_array() || k.size() != 2) return ctx.Error("expected an alpha key [time, alpha]");
+            alphas.push_back({k[1].get<float>(), k[0].get<float>()});
+        }
+    g.SetKeys(std::move(colors), std::move(alphas));
+    if (j.value("fixed", false)) g.SetMode(GradientMode::Fixed);
+}
+
+Json FieldCodec<Gradient>::Write(const Gradient& g, SaveContext&) {
+    Json colors = Json::array(), alphas = Json::array();
+    for (auto& k : g.ColorKeys()) colors.push_back(Json::array({k.time, k.color.r, k.color.g, k.color.b}));
+    for (auto& k : g.AlphaKeys()) alphas.push_back(Json::array({k.time, k.alpha}));
+    Json out = {{"colors", colors}, {"alphas", alphas}};
+    if (g.Mode() == GradientMode::Fixed) out["fixed"] = true;
+    return out;
+}
+
+} // namespace engine
