@@ -1,0 +1,50 @@
+#include "engine/storage/Base64.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(Base64, KnownVectorsBothWays) {
+    // RFC 4648, section 10, plus bytes that use '+' and '/'.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff\xbf", "+/+/"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(Base64Encode(bytes), text);
+        EXPECT_EQ(Base64Decode(text), bytes) << text;
+    }
+}
+
+TEST(Base64, EveryByteValueRoundTripsWithoutLineBreaks) {
+    std::string bytes;
+    for (int i = 0; i < 4 * 256; ++i)
+        bytes.push_back(static_cast<char>(i % 256));
+    std::string text = Base64Encode(bytes);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(Base64Decode(text), bytes);
+}
+
+TEST(Base64, RejectsAnythingButCanonicalText) {
+    const char* cases[] = {
+        "Zg",         // no padding
+        "Zg=",        // short padding
+        "Z===",       // too much padding
+        "=Zg=",       // padding first
+        "Zg==Zg==",   // padding in the middle
+        "Zm9v YmFy",  // space
+        "Zm9v\nYmFy", // line break
+        " Zm9v",      // leading whitespace that the library would skip
+        "Zm9*",       // outside the alphabet
+        "Zm9-",       // URL-safe alphabet
+        "Zg=a",       // data after padding
+    };
+    for (const char* text : cases)
+        EXPECT_FALSE(Base64Decode(text).has_value()) << text;
+}
