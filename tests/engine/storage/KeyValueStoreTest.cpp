@@ -53,6 +53,17 @@ TEST_F(KeyValueStoreTest, TextsSurviveAReopen) {
             EXPECT_TRUE(store.SetString(k, v));
         EXPECT_TRUE(store.Flush());
     }
+    // On disk: one JSON object of key to text, in the order the keys were first set.
+    auto json = nlohmann::ordered_json::parse(ReadText(file));
+    ASSERT_TRUE(json.is_object());
+    ASSERT_EQ(json.size(), std::size(entries));
+    size_t i = 0;
+    for (const auto& item : json.items()) {
+        EXPECT_EQ(item.key(), entries[i].first);
+        EXPECT_EQ(item.value(), entries[i].second);
+        ++i;
+    }
+
     KeyValueStore store;
     EXPECT_EQ(store.Open(file), StoreOpenResult::Loaded);
     for (const auto& [k, v] : entries) {
