@@ -257,3 +257,22 @@ TEST_F(KeyValueStoreTest, FlushFailuresAreReportedAndKeepTheTexts) {
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     }
 }
+
+TEST_F(KeyValueStoreTest, DamagedFileThatCannotBeMovedNeverBecomesTheBackup) {
+    MakeStoreWithBackup({{"k", "v"}});
+    const std::string good = ReadText(backup);
+    WriteText(file, "{\"cut");
+    // Every name for a damaged copy is taken.
+    WriteText(folder / "store.json.damaged", "");
+    for (int n = 2; n <= 100; ++n)
+        WriteText(folder / ("store.json.damaged." + std::to_string(n)), "");
+
+    LogCapture log;
+    KeyValueStore store;
+    EXPECT_EQ(store.Open(file), StoreOpenResult::RecoveredFromBackup);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no free name"));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadText(backup), good);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadText(backup), ReadText(file));
+}
