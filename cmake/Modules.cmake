@@ -1,12 +1,14 @@
-# Every subsystem folder is one static library named after its path (engine/core -> engine_core),
-# built from all .cpp files below it. A folder's CMakeLists.txt calls tarnel_module with its
-# dependencies, so a broken module never stops the others from building.
+# Every subsystem folder is one library named after its path (engine/core -> engine_core), built
+# from all .cpp files below it. A folder's CMakeLists.txt calls tarnel_module with its dependencies,
+# so a broken module never stops the others from building. Modules are shared libraries: components
+# register themselves from static initialisers that nothing else references, and a shared library
+# always brings all of them, once.
 function(tarnel_module)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" name "${rel}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  add_library(${name} STATIC ${sources})
+  add_library(${name} SHARED ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${M_DEPS})
   string(REGEX REPLACE "/.*" "" root "${rel}")
@@ -65,3 +67,4 @@ function(tarnel_add_test_folders root)
       PROPERTIES ENVIRONMENT "TARNEL_ASSETS=${TARNEL_ASSETS_DIR}")
   endforeach()
 endfunction()
+

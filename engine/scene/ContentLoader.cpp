@@ -29,7 +29,7 @@ Object* DocumentContext::ResolveRef(const std::string& ref) {
         return n < externals.size() ? externals[n].Get() : nullptr;
     }
     size_t slash = ref.find('/');
-    GameObject* go = FindId(ref.substr(0, slash));
+    GameObject* go = FindId(scope + ref.substr(0, slash));
     if (!go || slash == std::string::npos) return go;
     std::string type = ref.substr(slash + 1);
     if (type == "Transform") return go->transform();
@@ -86,6 +86,7 @@ struct PendingFields {
     const Json* fields;
     std::string file;
     std::string object;
+    std::string scope;
 };
 
 struct Builder {
@@ -153,7 +154,7 @@ struct Builder {
         intendedActive.emplace_back(go, active);
     }
 
-    void AddComponents(GameObject* go, const Json& list, const std::string& file) {
+    void AddComponents(GameObject* go, const Json& list, const std::string& file, const std::string& scope) {
         if (!list.is_array()) return ctx.Error("components must be a list");
         for (auto& c : list) {
             ctx.field.clear();
@@ -173,7 +174,7 @@ struct Builder {
                     b->SetEnabled(c["enabled"].get<bool>());
                 else ctx.Error("enabled must be true or false, on a behaviour");
             }
-            fields.push_back({comp, &c, file, go->name});
+            fields.push_back({comp, &c, file, go->name, scope});
         }
     }
 
@@ -201,7 +202,7 @@ struct Builder {
             std::string parentId =
                 isRoot ? rootParentId : prefix + (e["parent"].is_string() ? e["parent"].get<std::string>() : "");
             if (e.contains("prefab")) {
-                Instance(e, file, id, parentId, isRoot ? rootParent : nullptr);
+                Instance(e, file, id, parentId, isRoot ? rootParent : nullptr, prefix);
                 continue;
             }
             GameObject* go = GameObject::Create(e.value("name", localId.empty() ? "GameObject" : localId), scene);
@@ -215,7 +216,7 @@ struct Builder {
             ReadHeader(go, e);
             if (isRoot && rootParent) go->transform()->SetParent(rootParent, false);
             else if (!parentId.empty()) parenting.push_back({go, parentId, file});
-            if (e.contains("components")) AddComponents(go, e["components"], file);
+            if (e.contains("components")) AddComponents(go, e["components"], file, prefix);
             for (auto it = e.begin(); it != e.end(); ++it) {
                 static const char* known[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
                 bool ok = false;
@@ -225,8 +226,9 @@ struct Builder {
         }
     }
 
+    // An instance's overrides are written in the scope of the document that holds the instance.
     void Instance(const Json& e, const std::string& file, const std::string& id, const std::string& parentId,
-                  Transform* rootParent) {
+                  Transform* rootParent, const std::string& scope) {
         if (!e["prefab"].is_string()) return ctx.Error("prefab must be an asset path");
         std::string path = e["prefab"].get<std::string>();
         std::string error;
@@ -257,7 +259,7 @@ struct Builder {
                     ctx.Error("override of a component the prefab does not have: '" + key + "'");
                     continue;
                 }
-                fields.push_back({c, &it.value(), file, target->name});
+                fields.push_back({c, &it.value(), file, target->name, scope});
             }
         }
         for (auto it = e.begin(); it != e.end(); ++it) {
@@ -281,6 +283,7 @@ struct Builder {
         for (auto& f : fields) {
             ctx.file = f.file;
             ctx.object = f.object;
+            ctx.scope = f.scope;
             const TypeInfo* type = f.component->GetTypeInfo();
             for (auto it = f.fields->begin(); it != f.fields->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled") continue;
@@ -291,6 +294,7 @@ struct Builder {
             }
         }
         ctx.field.clear();
+        ctx.scope.clear();
         // Deepest first, so switching a root on activates a subtree that is already complete.
         for (auto it = intendedActive.rbegin(); it != intendedActive.rend(); ++it) it->first->SetActive(it->second);
     }

@@ -40,6 +40,8 @@ public:
     std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, std::string& error) override;
 
     std::unordered_map<std::string, GameObject*> ids;
+    // Ids in the fields being read are relative to this prefix (the prefab instance they belong to).
+    std::string scope;
     std::vector<Ref<Object>> externals;
     std::vector<std::shared_ptr<void>> assets;
     GameObject* FindId(const std::string& id) const;

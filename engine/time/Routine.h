@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/time/AsyncOperation.h"
 
 namespace engine {
 
 class Scheduler;
+
+// Where the error of a routine that ends by an exception goes (stderr until set).
+void SetRoutineErrorHandler(std::function<void(const std::string&)> handler);
 struct RoutineEntry;
 
 // The return type of a timed routine (IE_...). The body does not run until the routine is handed to

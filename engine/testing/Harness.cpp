@@ -1,0 +1,48 @@
+#include "engine/testing/Harness.h"
+
+#include <cmath>
+
+namespace engine::testing {
+
+Harness::Harness() : Harness(Options{}) {}
+
+Harness::Harness(Options options) : options_(options), engine_(std::make_unique<Engine>()) {
+    SetRoutineErrorHandler([](const std::string& line) { Log::Error(line); });
+    scenes_ = engine_->AddSystem(std::make_unique<SceneManager>(*engine_));
+    if (options_.loadBuildList) {
+        std::string error;
+        if (!scenes_->LoadBuildList("build.json", error)) Log::Error(error);
+    }
+}
+
+Harness::~Harness() { engine_.reset(); }
+
+bool Harness::LoadScene(const std::string& name, LoadSceneMode mode) { return scenes_->LoadScene(name, mode); }
+
+Scene* Harness::LoadSceneJson(const std::string& json, const std::string& name, LoadSceneMode mode) {
+    Json doc = Json::parse(json, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error("Inline scene '" + name + "' is not valid JSON");
+        return nullptr;
+    }
+    return scenes_->LoadSceneFromDocument(doc, name, mode);
+}
+
+void Harness::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) engine_->Frame(options_.frameStep);
+}
+
+bool Harness::RunUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        engine_->Frame(options_.frameStep);
+    }
+    return condition();
+}
+
+void Harness::RunSeconds(double seconds) {
+    int frames = std::max(1, static_cast<int>(std::ceil(seconds / options_.frameStep - 1e-9)));
+    RunFrames(frames);
+}
+
+} // namespace engine::testing

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine::testing {
+
+// Boots the engine headless with a fixed frame step for tests: scenes from assets/ or inline JSON,
+// frames run one by one, every log line captured.
+class Harness {
+public:
+    struct Options {
+        double frameStep = 1.0 / 60.0;
+        bool loadBuildList = true;
+    };
+    Harness();
+    explicit Harness(Options options);
+    ~Harness();
+
+    Engine& engine() { return *engine_; }
+    SceneManager& scenes() { return *scenes_; }
+    LogCapture& log() { return log_; }
+    double frameStep() const { return options_.frameStep; }
+
+    bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Builds a scene from inline JSON text; null (with the parse error logged) when the text is not JSON.
+    Scene* LoadSceneJson(const std::string& json, const std::string& name = "Inline",
+                         LoadSceneMode mode = LoadSceneMode::Additive);
+
+    void RunFrames(int n);
+    // Runs frames until the condition holds; false when it still does not after maxFrames.
+    bool RunUntil(const std::function<bool()>& condition, int maxFrames);
+    // Runs frames covering this much game time at the current time scale (at least one frame).
+    void RunSeconds(double seconds);
+
+    const std::vector<std::string>& ContentErrors() const { return scenes_->ContentErrors(); }
+
+private:
+    Options options_;
+    LogCapture log_;
+    std::unique_ptr<Engine> engine_;
+    SceneManager* scenes_ = nullptr;
+};
+
+} // namespace engine::testing
