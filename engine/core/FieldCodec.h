@@ -229,7 +229,7 @@ template <Asset T> struct FieldCodec<std::shared_ptr<T>> {
     }
     static Json Write(const std::shared_ptr<T>& a, SaveContext& ctx) {
         if (!a) return nullptr;
-        return ctx.AssetPath(a.get());
+        return ctx.AssetToJson(std::static_pointer_cast<void>(a));
     }
 };
 

@@ -19,6 +19,11 @@ std::shared_ptr<void> LoadContext::LoadAsset(std::type_index type, const std::st
     return Assets::Load(type, path, error);
 }
 
+Json SaveContext::AssetToJson(const std::shared_ptr<void>& asset) {
+    std::string path = Assets::PathOfAsset(asset.get());
+    return path.empty() ? Json(nullptr) : Json(path);
+}
+
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (auto& f : t->fields)

@@ -37,7 +37,8 @@ class SaveContext {
 public:
     virtual ~SaveContext() = default;
     virtual Json RefToJson(const Object* target) { (void)target; return nullptr; }
-    virtual std::string AssetPath(const void* asset) { (void)asset; return {}; }
+    // Assets are written as their path under assets/; a clone passes them through unchanged.
+    virtual Json AssetToJson(const std::shared_ptr<void>& asset);
 };
 
 template <class Holder> struct BasicField {
