@@ -12,7 +12,8 @@ namespace engine {
 
 // Turns SDL's events into InputState calls. It opens every game controller SDL reports and closes it
 // again on removal; a pad that comes back (same model and serial) gets its old pad id, so InputState
-// reports it as reconnected. Mouse events that SDL makes up from touches, and touches made up from the
+// reports it as reconnected. Touch support is taken from SDL's touch devices at construction and
+// from the first finger seen. Mouse events that SDL makes up from touches, and touches made up from the
 // mouse, are dropped: each device reports only itself.
 class SdlInputFeed {
 public:

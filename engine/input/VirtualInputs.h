@@ -19,6 +19,7 @@ class InputState;
 // the one of largest magnitude: keys (negative/positive, ramped by sensitivity and gravity in GetAxis),
 // one gamepad axis of the current pad (dead zone applied), the mouse delta or wheel times a scale, and,
 // for inputs marked "external", the value a widget last set. Buttons are held while any binding is.
+// Gamepad bindings read the current pad only.
 class VirtualInputs {
 public:
     enum class MouseSource { None, X, Y, Wheel };
