@@ -1,0 +1,30 @@
+// Light shafts: the image smeared towards "_LightPos" (a viewport point) and added, scaled by "_Weight".
+#blend off
+#zwrite off
+#ztest always
+#cull off
+#include "include/FullScreen.glsl"
+uniform sampler2D _MainTex;
+uniform vec4 _LightPos = vec4(0.5, 0.5, 0.0, 0.0);
+uniform float _Weight = 0.5;
+uniform float _Density = 0.85;  // how far towards the light the smear reaches
+uniform float _Decay = 0.95;    // fall-off of each further sample
+uniform float _Exposure = 0.35;
+
+const int kSamples = 32;
+
+#vertex
+#fragment
+void main() {
+    vec4 scene = texture(_MainTex, v_UV);
+    vec2 step = (v_UV - _LightPos.xy) * _Density / float(kSamples);
+    vec2 uv = v_UV;
+    float falloff = 1.0;
+    vec3 shafts = vec3(0.0);
+    for (int i = 0; i < kSamples; ++i) {
+        uv -= step;
+        shafts += texture(_MainTex, uv).rgb * falloff;
+        falloff *= _Decay;
+    }
+    FragColor = vec4(scene.rgb + shafts / float(kSamples) * _Exposure * _Weight, scene.a);
+}

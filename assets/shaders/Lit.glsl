@@ -1,0 +1,5 @@
+// Opaque lit surface.
+#include "include/LitSurface.glsl"
+
+#vertex
+#fragment

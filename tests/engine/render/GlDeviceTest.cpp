@@ -1,0 +1,287 @@
+#include "engine/render/GlDevice.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/RenderTexturePool.h"
+#include "engine/render/Texture2D.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+// Keeps the GL driver loaded for the whole run: reloading it for every context is slow, and
+// LeakSanitizer can only attribute (and suppress) the driver's own leaks while it stays loaded.
+class GlDriverEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
+    }
+};
+const auto* const kDriver = testing::AddGlobalTestEnvironment(new GlDriverEnvironment);
+
+// Real frames on whatever GL the machine offers offscreen (Mesa llvmpipe in CI).
+class GlDeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        context_ = GlContext::CreateOffscreen(64, 48, &error);
+        if (!context_) {
+            GTEST_SKIP() << "no offscreen GL context: " << error;
+        }
+        device_ = GlDevice::Create(*context_, &error);
+        if (!device_) {
+            GTEST_SKIP() << error;
+        }
+    }
+
+    void TearDown() override {
+        RenderTexturePool::Shared().Clear();
+        if (device_) {
+            EXPECT_EQ(device_->TakeGlError(), 0u);
+        }
+        device_.reset();
+        context_.reset();
+    }
+
+    // A camera at the origin looking along +Z.
+    static CameraState Camera(std::shared_ptr<RenderTexture> target, Color background = Color::Blue()) {
+        CameraState c;
+        c.projection = PerspectiveProjection(
+            60.0f, target ? float(target->Width()) / float(target->Height()) : 4.0f / 3.0f, 0.1f, 100.0f);
+        c.view = ViewMatrix({0, 0, 0}, glm::quat(1, 0, 0, 0));
+        c.backgroundColor = background;
+        c.target = std::move(target);
+        return c;
+    }
+
+    Material Unlit(Color color) {
+        Material m(device_->Shaders().Find("Unlit"));
+        m.SetColor("_Color", color);
+        return m;
+    }
+
+    std::unique_ptr<GlContext> context_;
+    std::unique_ptr<GlDevice> device_;
+};
+
+void ExpectPixel(const Image& image, int x, int y, Rgba8 expected, int tolerance = 2) {
+    const Rgba8 p = image.At(x, y);
+    EXPECT_NEAR(p.r, expected.r, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(p.g, expected.g, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(p.b, expected.b, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(p.a, expected.a, tolerance) << "at " << x << "," << y;
+}
+
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
+
+TEST_F(GlDeviceTest, ClearColourReadsBackFromTargetsAndScreen) {
+    auto target = std::make_shared<RenderTexture>(16, 8, 24);
+    device_->BeginCamera(Camera(target, {0.2f, 0.4f, 0.6f, 1.0f}));
+    const Image image = device_->ReadPixels(target.get());
+    ASSERT_EQ(image.width, 16);
+    ASSERT_EQ(image.height, 8);
+    ExpectPixel(image, 0, 0, {51, 102, 153, 255});
+    ExpectPixel(image, 15, 7, {51, 102, 153, 255});
+
+    device_->BeginCamera(Camera(nullptr, Color::Green()));
+    const Image screen = device_->ReadPixels(nullptr);
+    ASSERT_EQ(screen.width, 64);
+    ASSERT_EQ(screen.height, 48);
+    ExpectPixel(screen, 32, 24, {0, 255, 0, 255});
+}
+
+TEST_F(GlDeviceTest, QuadInFrontOfTheCameraCoversTheCentreOnly) {
+    auto target = std::make_shared<RenderTexture>(32, 32, 24);
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    device_->BeginCamera(Camera(target));
+    device_->DrawMesh(*quad, 0, Unlit(Color::Red()), 0, glm::translate(glm::mat4(1), {0, 0, 3}));
+    const Image image = device_->ReadPixels(target.get());
+    ExpectPixel(image, 16, 16, kRed);
+    ExpectPixel(image, 0, 0, kBlue);
+    ExpectPixel(image, 31, 31, kBlue);
+}
+
+TEST_F(GlDeviceTest, WorldAxesLandWhereALeftHandedCameraSeesThem) {
+    auto target = std::make_shared<RenderTexture>(32, 32, 24);
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    device_->BeginCamera(Camera(target));
+    // +X is right and +Y up on screen; a quad turned to face +Z shows its back and is culled.
+    device_->DrawMesh(*quad, 0, Unlit(Color::Red()), 0, glm::translate(glm::mat4(1), {1.2f, 1.2f, 4}));
+    const glm::mat4 away =
+        glm::rotate(glm::translate(glm::mat4(1), {-1.2f, -1.2f, 4}), glm::radians(180.0f), {0, 1, 0});
+    device_->DrawMesh(*quad, 0, Unlit(Color::Green()), 0, away);
+    const Image image = device_->ReadPixels(target.get());
+    ExpectPixel(image, 24, 24, kRed); // upper right (rows run bottom to top)
+    ExpectPixel(image, 8, 8, kBlue);  // lower left: the culled back face
+    ExpectPixel(image, 8, 24, kBlue);
+}
+
+TEST_F(GlDeviceTest, NearerSurfaceWinsTheDepthTest) {
+    auto target = std::make_shared<RenderTexture>(16, 16, 24);
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    device_->BeginCamera(Camera(target));
+    device_->DrawMesh(*quad, 0, Unlit(Color::Red()), 0, glm::translate(glm::mat4(1), {0, 0, 2}));
+    device_->DrawMesh(*quad, 0, Unlit(Color::Green()), 0, glm::translate(glm::mat4(1), {0, 0, 3}));
+    ExpectPixel(device_->ReadPixels(target.get()), 8, 8, kRed);
+}
+
+TEST_F(GlDeviceTest, UnsetPropertiesUseTheShaderDefaultNotTheLastMaterialsValue) {
+    auto target = std::make_shared<RenderTexture>(16, 16, 24);
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    Material plain(device_->Shaders().Find("Unlit"));
+    device_->BeginCamera(Camera(target));
+    device_->DrawMesh(*quad, 0, Unlit(Color::Red()), 0, glm::translate(glm::mat4(1), {0, 0, 3}));
+    device_->DrawMesh(*quad, 0, plain, 0, glm::translate(glm::mat4(1), {0, 0, 2}));
+    ExpectPixel(device_->ReadPixels(target.get()), 8, 8, {255, 255, 255, 255});
+}
+
+TEST_F(GlDeviceTest, TextureScaleAndOffsetMoveTheSampledTexels) {
+    Image pixels(2, 1);
+    pixels.At(0, 0) = kRed;
+    pixels.At(1, 0) = kBlue;
+    auto texture = std::make_shared<Texture2D>(pixels);
+    texture->SetFilter(FilterMode::Point);
+    auto target = std::make_shared<RenderTexture>(16, 16, 0);
+    Material m = Unlit(Color::White());
+    m.SetMainTexture(texture);
+    device_->Blit(texture.get(), target.get());
+    Image plain = device_->ReadPixels(target.get());
+    ExpectPixel(plain, 2, 8, kRed);
+    ExpectPixel(plain, 13, 8, kBlue);
+
+    // Through a mesh draw, an offset of half the width swaps the halves.
+    m.SetTextureOffset("_MainTex", {0.5f, 0.0f});
+    CameraState camera = Camera(target, Color::Black());
+    camera.projection = OrthographicProjection(0.5f, 1.0f, 0.1f, 10.0f);
+    device_->BeginCamera(camera);
+    device_->DrawMesh(*CreatePrimitive(PrimitiveType::Quad), 0, m, 0,
+                      glm::translate(glm::mat4(1), {0, 0, 1}));
+    Image shifted = device_->ReadPixels(target.get());
+    ExpectPixel(shifted, 2, 8, kBlue);
+    ExpectPixel(shifted, 13, 8, kRed);
+}
+
+TEST_F(GlDeviceTest, BlitThroughTintMultipliesTheSource) {
+    auto source = std::make_shared<RenderTexture>(8, 8, 0);
+    auto dest = std::make_shared<RenderTexture>(8, 8, 0);
+    device_->BeginCamera(Camera(source, Color::White()));
+    Material tint(device_->Shaders().Find("Tint"));
+    tint.SetColor("_TintColor", {0.0f, 1.0f, 0.5f, 1.0f});
+    device_->Blit(source.get(), dest.get(), &tint, 0);
+    ExpectPixel(device_->ReadPixels(dest.get()), 4, 4, {0, 255, 128, 255});
+
+    // In place: the device copies first instead of reading what it writes.
+    device_->Blit(dest.get(), dest.get(), &tint, 0);
+    ExpectPixel(device_->ReadPixels(dest.get()), 4, 4, {0, 255, 64, 255});
+}
+
+TEST_F(GlDeviceTest, MultisampledTargetResolvesWhenReadAndWhenSampled) {
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    const glm::mat4 tilted =
+        glm::rotate(glm::translate(glm::mat4(1), {0, 0, 3}), glm::radians(30.0f), {0, 0, 1});
+    auto softEdges = [&](int msaa) {
+        auto target = std::make_shared<RenderTexture>(32, 32, 24, RenderTextureFormat::RGBA8, msaa);
+        device_->BeginCamera(Camera(target, Color::Black()));
+        device_->DrawMesh(*quad, 0, Unlit(Color::White()), 0, tilted);
+        const Image image = device_->ReadPixels(target.get());
+        ExpectPixel(image, 16, 16, {255, 255, 255, 255});
+        int partial = 0;
+        for (const Rgba8& p : image.pixels)
+            partial += p.r > 20 && p.r < 235;
+        // Sampling the target resolves it as well.
+        auto copy = std::make_shared<RenderTexture>(32, 32, 0);
+        device_->BeginCamera(Camera(target, Color::Black()));
+        device_->DrawMesh(*quad, 0, Unlit(Color::Red()), 0, tilted);
+        device_->Blit(target.get(), copy.get());
+        ExpectPixel(device_->ReadPixels(copy.get()), 16, 16, kRed);
+        return partial;
+    };
+    EXPECT_EQ(softEdges(1), 0);
+    if (device_->MaxSamples() >= 4) {
+        EXPECT_GT(softEdges(4), 4);
+    }
+}
+
+TEST_F(GlDeviceTest, DegenerateSizesDrawWithoutGlErrors) {
+    auto target = RenderTexture::GetTemporary(0, -5, 24, RenderTextureFormat::RGBA16F, 4);
+    device_->BeginCamera(Camera(target));
+    device_->DrawMesh(*CreatePrimitive(PrimitiveType::Quad), 0, Unlit(Color::Red()), 0, glm::mat4(1));
+    auto other = RenderTexture::GetTemporary(-1, 0);
+    device_->Blit(target.get(), other.get());
+    const Image image = device_->ReadPixels(other.get());
+    EXPECT_EQ(image.width, 1);
+    EXPECT_EQ(image.height, 1);
+    EXPECT_EQ(device_->TakeGlError(), 0u);
+    RenderTexture::ReleaseTemporary(target);
+    RenderTexture::ReleaseTemporary(other);
+}
+
+TEST_F(GlDeviceTest, FloatTargetsKeepValuesAboveOne) {
+    for (RenderTextureFormat format : {RenderTextureFormat::RGBA16F, RenderTextureFormat::R11G11B10F}) {
+        if (!device_->SupportsFormat(format)) continue;
+        auto hdr = std::make_shared<RenderTexture>(4, 4, 0, format);
+        auto out = std::make_shared<RenderTexture>(4, 4, 0);
+        device_->BeginCamera(Camera(hdr, {4.0f, 2.0f, 0.5f, 1.0f}));
+        Material quarter(device_->Shaders().Find("Tint"));
+        quarter.SetColor("_TintColor", {0.25f, 0.25f, 0.25f, 1.0f});
+        device_->Blit(hdr.get(), out.get(), &quarter, 0);
+        ExpectPixel(device_->ReadPixels(out.get()), 2, 2, {255, 128, 32, 255}, 3);
+    }
+}
+
+TEST_F(GlDeviceTest, LitSurfaceTakesTheSunAndAmbient) {
+    auto target = std::make_shared<RenderTexture>(8, 8, 24);
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    Material lit(device_->Shaders().Find("Lit"));
+    auto brightness = [&](bool sun) {
+        LightingState lighting;
+        lighting.ambient = {0.2f, 0.2f, 0.2f, 1.0f};
+        lighting.sun.enabled = sun;
+        lighting.sun.direction = {0, 0, 1}; // shining on the quad's front
+        lighting.sun.intensity = 0.5f;
+        device_->SetLighting(lighting);
+        device_->BeginCamera(Camera(target, Color::Black()));
+        device_->DrawMesh(*quad, 0, lit, 0, glm::translate(glm::mat4(1), {0, 0, 2}));
+        return device_->ReadPixels(target.get()).At(4, 4).r;
+    };
+    EXPECT_NEAR(brightness(false), 51, 2);
+    EXPECT_NEAR(brightness(true), 178, 2);
+}
+
+TEST_F(GlDeviceTest, EveryShippedShaderBuilds) {
+    const std::filesystem::path root = device_->Shaders().Root();
+    ASSERT_TRUE(std::filesystem::exists(root)) << root;
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        if (entry.path().extension() != ".glsl") continue;
+        LogCapture log;
+        const std::string name = entry.path().stem().string();
+        EXPECT_TRUE(device_->Shaders().Find(name)) << name;
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(GlDeviceTest, CompileErrorsNameTheFileAndLine) {
+    LogCapture log;
+    const std::string text = "#vertex\n"
+                             "void main() { gl_Position = vec4(0.0); }\n"
+                             "#fragment\n"
+                             "void main() { FragColor = undefinedThing; }\n";
+    EXPECT_FALSE(device_->Shaders().AddFromSource("Broken", text, "shaders/Broken.glsl"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "shaders/Broken.glsl:4"))
+        << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "fragment"));
+}
+
+} // namespace
+} // namespace engine
