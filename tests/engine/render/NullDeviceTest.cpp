@@ -1,0 +1,99 @@
+#include "engine/render/NullDevice.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/RenderTexturePool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+TEST(NullDevice, IsCurrentWhileItLives) {
+    {
+        NullDevice device;
+        EXPECT_EQ(GraphicsDevice::Current(), &device);
+        EXPECT_TRUE(RenderTexture::SupportsFormat(RenderTextureFormat::R11G11B10F));
+    }
+    EXPECT_EQ(GraphicsDevice::Current(), nullptr);
+    EXPECT_EQ(Shader::Find("Lit"), nullptr);
+    EXPECT_TRUE(RenderTexture::SupportsFormat(RenderTextureFormat::RGBA8));
+    EXPECT_FALSE(RenderTexture::SupportsFormat(RenderTextureFormat::RGBA16F));
+}
+
+TEST(NullDevice, KeepsClearColoursPerTarget) {
+    NullDevice device(40, 0);
+    EXPECT_EQ(device.DefaultFramebufferSize(), glm::ivec2(40, 1));
+    auto target = std::make_shared<RenderTexture>(4, 2, 0);
+    CameraState camera;
+    camera.target = target;
+    camera.backgroundColor = Color::Red();
+    device.BeginCamera(camera);
+    camera.target = nullptr;
+    camera.backgroundColor = Color::Green();
+    device.BeginCamera(camera);
+    camera.clearFlags = ClearFlags::Depth;
+    camera.backgroundColor = Color::Blue();
+    device.BeginCamera(camera);
+
+    const Image image = device.ReadPixels(target.get());
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.At(3, 1), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(device.ReadPixels(nullptr).At(0, 0), (Rgba8{0, 255, 0, 255}))
+        << "a depth-only clear keeps the colour";
+}
+
+TEST(NullDevice, SkipsDrawsItCannotMakeWithAWarning) {
+    NullDevice device;
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    Material unlit("Unlit");
+    LogCapture log;
+    device.DrawMesh(*quad, 0, unlit, 0, glm::mat4(1));
+    EXPECT_EQ(device.Stats().drawCalls, 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+
+    device.DrawMesh(*quad, 0, unlit, 1, glm::mat4(1));
+    device.DrawMesh(*quad, 2, unlit, 0, glm::mat4(1));
+    Mesh broken;
+    broken.SetVertices({{0, 0, 0}});
+    broken.SetIndices({0, 0, 5});
+    device.DrawMesh(broken, 0, unlit, 0, glm::mat4(1));
+    EXPECT_EQ(device.Stats().drawCalls, 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no pass 1"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no submesh 2"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "index 5 out of range"));
+}
+
+TEST(NullDevice, BlitInPlaceBorrowsAndReturnsATemporary) {
+    NullDevice device;
+    RenderTexturePool::Shared().Clear();
+    auto target = std::make_shared<RenderTexture>(8, 8, 24, RenderTextureFormat::RGBA8, 4);
+    Material tint("Tint");
+    device.Blit(target.get(), target.get(), &tint, 0);
+    EXPECT_EQ(device.Stats().blits, 1);
+    EXPECT_EQ(RenderTexturePool::Shared().InUse(), 0u);
+    RenderTexturePool::Shared().Clear();
+}
+
+TEST(Image, PngWriteAndLoadKeepRowsInOrder) {
+    Image image(3, 2);
+    image.At(0, 0) = {255, 0, 0, 255}; // lower left
+    image.At(2, 1) = {0, 0, 255, 128}; // upper right
+    const auto path = std::filesystem::temp_directory_path() / "tarnel-render-image.png";
+    ASSERT_TRUE(WritePng(path.string(), image));
+    Image loaded;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(path.string(), loaded, error)) << error;
+    EXPECT_EQ(loaded.width, 3);
+    EXPECT_EQ(loaded.pixels, image.pixels);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(LoadImageFile("/nonexistent/x.png", loaded, error));
+    EXPECT_EQ(error, "cannot open /nonexistent/x.png");
+}
+
+} // namespace
+} // namespace engine
