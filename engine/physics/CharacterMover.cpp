@@ -94,7 +94,7 @@ bool CharacterMover::WalkableUnder(const glm::vec3& point, const glm::vec3& norm
     glm::vec3 side(normal.x, 0.0f, normal.z);
     if (glm::length(side) < 1e-6f) return false;
     side = glm::normalize(side) * 0.02f;
-    const QueryFilter filter{world_.CollisionMask(layer_), false, body_};
+    const CastFilter filter{world_.CollisionMask(layer_), false, body_};
     for (const glm::vec3& offset : {side, -side}) {
         const auto hits = world_.impl_->CastRay(point + offset + glm::vec3(0.0f, 0.05f, 0.0f),
                                                 glm::vec3(0.0f, -1.0f, 0.0f), 0.1f, filter, true);
@@ -104,7 +104,7 @@ bool CharacterMover::WalkableUnder(const glm::vec3& point, const glm::vec3& norm
 }
 
 void CharacterMover::Depenetrate(glm::vec3& center) const {
-    const QueryFilter filter{world_.CollisionMask(layer_), false, body_};
+    const CastFilter filter{world_.CollisionMask(layer_), false, body_};
     for (int i = 0; i < kMaxDepenetrations; ++i) {
         const auto push = world_.impl_->Penetration(*capsule_, At(center), filter);
         if (!push) return;
@@ -116,7 +116,7 @@ void CharacterMover::Depenetrate(glm::vec3& center) const {
 
 void CharacterMover::Slide(Attempt& attempt, const glm::vec3& displacement, Pass pass, float footY,
                            const glm::vec3& moveDirection) const {
-    const QueryFilter filter{world_.CollisionMask(layer_), false, body_};
+    const CastFilter filter{world_.CollisionMask(layer_), false, body_};
     // Contacts this far above the foot are walls even on a walkable normal: that is where steps end.
     const float climbable =
         std::max(stepOffset_, radius_ * (1.0f - std::cos(slopeLimit_ * kDeg2Rad))) + 1e-3f;
@@ -194,7 +194,7 @@ CharacterMover::Attempt CharacterMover::Run(const glm::vec3& center, const glm::
     if (motion.y > 0.0f) Slide(attempt, glm::vec3(0.0f, motion.y, 0.0f), Pass::Up, footY, moveDirection);
     float lift = 0.0f;
     if (useStep) {
-        const QueryFilter filter{world_.CollisionMask(layer_), false, body_};
+        const CastFilter filter{world_.CollisionMask(layer_), false, body_};
         const glm::vec3 up(0.0f, stepOffset_, 0.0f);
         const auto ceiling =
             world_.impl_->Sweep(*capsule_, At(attempt.center), At(attempt.center + up), filter, true, false);

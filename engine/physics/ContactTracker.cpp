@@ -2,9 +2,9 @@
 
 namespace engine {
 
-void ContactTracker::Update(const std::vector<Touch>& current, std::vector<ContactEvent>& out) {
-    std::map<std::pair<BodyId, BodyId>, const Touch*> now;
-    for (const Touch& touch : current)
+void ContactTracker::Update(const std::vector<PairContact>& current, std::vector<ContactEvent>& out) {
+    std::map<std::pair<BodyId, BodyId>, const PairContact*> now;
+    for (const PairContact& touch : current)
         now.emplace(std::make_pair(touch.a, touch.b), &touch);
 
     for (const auto& [key, touch] : now) {

@@ -8,7 +8,7 @@
 namespace engine {
 
 // What one step saw of a touching pair. The world puts the trigger (or the lower id) first.
-struct Touch {
+struct PairContact {
     BodyId a = kNoBody;
     BodyId b = kNoBody;
     bool trigger = false;
@@ -24,7 +24,7 @@ class ContactTracker {
 public:
     // Repeated pairs in `current` count once (the first wins). Events are appended to `out`:
     // enters and stays in pair order, then exits.
-    void Update(const std::vector<Touch>& current, std::vector<ContactEvent>& out);
+    void Update(const std::vector<PairContact>& current, std::vector<ContactEvent>& out);
     // A disabled or removed body leaves its pairs without exit events.
     void Forget(BodyId body);
 

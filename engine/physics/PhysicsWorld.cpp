@@ -22,9 +22,9 @@ class PairFilter : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const PhysicsWorld::Impl& impl) : impl_(impl) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
-        const Body* a =
+        const PhysicsBody* a =
             PhysicsWorld::Impl::FromObject(static_cast<btCollisionObject*>(proxy0->m_clientObject));
-        const Body* b =
+        const PhysicsBody* b =
             PhysicsWorld::Impl::FromObject(static_cast<btCollisionObject*>(proxy1->m_clientObject));
         if (a == nullptr || b == nullptr) return false;
         if (a->desc.isTrigger || b->desc.isTrigger) return false;
@@ -48,11 +48,11 @@ struct Probe {
 // The deepest point of a contact query, with the normal turned to point toward `self`.
 class DeepestContact : public btCollisionWorld::ContactResultCallback {
 public:
-    DeepestContact(const PhysicsWorld::Impl& impl, const QueryFilter& filter, const btCollisionObject& self)
+    DeepestContact(const PhysicsWorld::Impl& impl, const CastFilter& filter, const btCollisionObject& self)
         : impl_(impl), filter_(filter), self_(self) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* body =
+        const PhysicsBody* body =
             PhysicsWorld::Impl::FromObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return body != nullptr && impl_.Accepts(filter_, *body);
     }
@@ -72,7 +72,7 @@ public:
 
 private:
     const PhysicsWorld::Impl& impl_;
-    const QueryFilter& filter_;
+    const CastFilter& filter_;
     const btCollisionObject& self_;
 };
 
@@ -89,12 +89,12 @@ public:
 
 class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
-    RayCollector(const PhysicsWorld::Impl& impl, const QueryFilter& filter, const btVector3& origin,
+    RayCollector(const PhysicsWorld::Impl& impl, const CastFilter& filter, const btVector3& origin,
                  bool closest)
         : impl_(impl), filter_(filter), origin_(origin), closest_(closest) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* body =
+        const PhysicsBody* body =
             PhysicsWorld::Impl::FromObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (body == nullptr || !impl_.Accepts(filter_, *body)) return false;
         const btVector3 local = body->rigid->getWorldTransform().invXform(origin_);
@@ -105,9 +105,9 @@ public:
         const btVector3 n = normalInWorldSpace
                                 ? result.m_hitNormalLocal
                                 : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        Body* body = PhysicsWorld::Impl::FromObject(object);
+        PhysicsBody* body = PhysicsWorld::Impl::FromObject(object);
         auto same =
-            std::find_if(hits.begin(), hits.end(), [body](const SweepHit& h) { return h.body == body; });
+            std::find_if(hits.begin(), hits.end(), [body](const CastHit& h) { return h.body == body; });
         if (same == hits.end()) {
             hits.push_back({body, result.m_hitFraction, {}, ToGlm(n.normalized())});
         } else if (result.m_hitFraction < same->fraction) {
@@ -119,25 +119,25 @@ public:
         return m_closestHitFraction;
     }
 
-    std::vector<SweepHit> hits;
+    std::vector<CastHit> hits;
 
 private:
     const PhysicsWorld::Impl& impl_;
-    const QueryFilter& filter_;
+    const CastFilter& filter_;
     btVector3 origin_;
     bool closest_;
 };
 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
 public:
-    SweepCollector(PhysicsWorld::Impl& impl, const QueryFilter& filter, const btConvexShape& shape,
+    SweepCollector(PhysicsWorld::Impl& impl, const CastFilter& filter, const btConvexShape& shape,
                    const btTransform& from, const btVector3& motion, bool ignoreReceding,
                    bool ignoreStartOverlaps)
         : impl_(impl), filter_(filter), start_(shape, from), motion_(motion), ignoreReceding_(ignoreReceding),
           ignoreStartOverlaps_(ignoreStartOverlaps) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* body =
+        const PhysicsBody* body =
             PhysicsWorld::Impl::FromObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (body == nullptr || !impl_.Accepts(filter_, *body)) return false;
         if (!ignoreStartOverlaps_) return true;
@@ -154,17 +154,17 @@ public:
         if (ignoreReceding_ && n.dot(motion_) >= 0.0f) return m_closestHitFraction;
         if (result.m_hitFraction <= m_closestHitFraction) {
             m_closestHitFraction = result.m_hitFraction;
-            best = SweepHit{PhysicsWorld::Impl::FromObject(object), result.m_hitFraction,
-                            ToGlm(result.m_hitPointLocal), ToGlm(n)};
+            best = CastHit{PhysicsWorld::Impl::FromObject(object), result.m_hitFraction,
+                           ToGlm(result.m_hitPointLocal), ToGlm(n)};
         }
         return m_closestHitFraction;
     }
 
-    std::optional<SweepHit> best;
+    std::optional<CastHit> best;
 
 private:
     PhysicsWorld::Impl& impl_;
-    const QueryFilter& filter_;
+    const CastFilter& filter_;
     mutable Probe start_;
     btVector3 motion_;
     bool ignoreReceding_;
@@ -174,10 +174,11 @@ private:
 // Bodies that touch or overlap a trigger and are allowed to raise its events.
 class TriggerOverlaps : public btCollisionWorld::ContactResultCallback {
 public:
-    TriggerOverlaps(const PhysicsWorld::Impl& impl, const Body& trigger) : impl_(impl), trigger_(trigger) {}
+    TriggerOverlaps(const PhysicsWorld::Impl& impl, const PhysicsBody& trigger)
+        : impl_(impl), trigger_(trigger) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* other =
+        const PhysicsBody* other =
             PhysicsWorld::Impl::FromObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (other == nullptr || other == &trigger_ || !other->inWorld) return false;
         if (!impl_.LayersCollide(trigger_.desc.layer, other->desc.layer)) return false;
@@ -191,25 +192,24 @@ public:
         if (cp.getDistance() > 0.0f) return 0;
         const btCollisionObject* a = wrap0->getCollisionObject();
         const btCollisionObject* other = a == trigger_.rigid.get() ? wrap1->getCollisionObject() : a;
-        Body* body = PhysicsWorld::Impl::FromObject(other);
+        PhysicsBody* body = PhysicsWorld::Impl::FromObject(other);
         if (std::find(found.begin(), found.end(), body) == found.end()) found.push_back(body);
         return 0;
     }
 
-    std::vector<Body*> found;
+    std::vector<PhysicsBody*> found;
 
 private:
     const PhysicsWorld::Impl& impl_;
-    const Body& trigger_;
+    const PhysicsBody& trigger_;
 };
 
 // Bodies touching a query sphere.
 class SphereOverlaps : public btCollisionWorld::ContactResultCallback {
 public:
-    SphereOverlaps(const PhysicsWorld::Impl& impl, const QueryFilter& filter)
-        : impl_(impl), filter_(filter) {}
+    SphereOverlaps(const PhysicsWorld::Impl& impl, const CastFilter& filter) : impl_(impl), filter_(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Body* body =
+        const PhysicsBody* body =
             PhysicsWorld::Impl::FromObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return body != nullptr && impl_.Accepts(filter_, *body);
     }
@@ -217,7 +217,7 @@ public:
                              const btCollisionObjectWrapper* wrap1, int, int) override {
         if (cp.getDistance() > 0.0f) return 0;
         for (const btCollisionObjectWrapper* wrap : {wrap0, wrap1}) {
-            if (const Body* body = PhysicsWorld::Impl::FromObject(wrap->getCollisionObject()))
+            if (const PhysicsBody* body = PhysicsWorld::Impl::FromObject(wrap->getCollisionObject()))
                 found.push_back(body->id);
         }
         return 0;
@@ -226,10 +226,10 @@ public:
 
 private:
     const PhysicsWorld::Impl& impl_;
-    const QueryFilter& filter_;
+    const CastFilter& filter_;
 };
 
-RaycastHit MakeHit(const Body& body, const glm::vec3& point, const glm::vec3& normal, float distance) {
+RaycastHit MakeHit(const PhysicsBody& body, const glm::vec3& point, const glm::vec3& normal, float distance) {
     RaycastHit hit;
     hit.point = point;
     hit.normal = normal;
@@ -262,44 +262,44 @@ PhysicsWorld::Impl::~Impl() {
         RemoveFromWorld(*body);
 }
 
-Body* PhysicsWorld::Impl::Find(BodyId id) const {
+PhysicsBody* PhysicsWorld::Impl::Find(BodyId id) const {
     auto it = bodies.find(id);
     return it == bodies.end() ? nullptr : it->second.get();
 }
 
-Body* PhysicsWorld::Impl::FromObject(const btCollisionObject* object) {
-    return object == nullptr ? nullptr : static_cast<Body*>(object->getUserPointer());
+PhysicsBody* PhysicsWorld::Impl::FromObject(const btCollisionObject* object) {
+    return object == nullptr ? nullptr : static_cast<PhysicsBody*>(object->getUserPointer());
 }
 
-bool PhysicsWorld::Impl::Accepts(const QueryFilter& filter, const Body& body) const {
+bool PhysicsWorld::Impl::Accepts(const CastFilter& filter, const PhysicsBody& body) const {
     return body.inWorld && body.id != filter.ignore && (filter.mask & LayerBit(body.desc.layer)) != 0 &&
            (filter.hitTriggers || !body.desc.isTrigger);
 }
 
-btTransform PhysicsWorld::Impl::BulletTransform(const Body& body) const {
+btTransform PhysicsWorld::Impl::BulletTransform(const PhysicsBody& body) const {
     const glm::quat rotation = glm::normalize(body.desc.rotation);
     return btTransform(ToBullet(rotation), ToBullet(body.desc.position + rotation * body.shape.offset));
 }
 
-glm::vec3 PhysicsWorld::Impl::PositionOf(const Body& body) const {
+glm::vec3 PhysicsWorld::Impl::PositionOf(const PhysicsBody& body) const {
     if (body.poseDirty || !body.rigid) return body.desc.position;
     const btTransform& t = body.rigid->getWorldTransform();
     return ToGlm(t.getOrigin()) - ToGlm(t.getRotation()) * body.shape.offset;
 }
 
-glm::quat PhysicsWorld::Impl::RotationOf(const Body& body) const {
+glm::quat PhysicsWorld::Impl::RotationOf(const PhysicsBody& body) const {
     if (body.poseDirty || !body.rigid) return body.desc.rotation;
     return ToGlm(body.rigid->getWorldTransform().getRotation());
 }
 
-void PhysicsWorld::Impl::MarkPoseDirty(Body& body) {
+void PhysicsWorld::Impl::MarkPoseDirty(PhysicsBody& body) {
     if (!body.poseDirty) dirtyPoses.push_back(body.id);
     body.poseDirty = true;
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
     for (BodyId id : dirtyPoses) {
-        Body* body = Find(id);
+        PhysicsBody* body = Find(id);
         if (body == nullptr || !body->poseDirty) continue;
         body->poseDirty = false;
         btRigidBody& rigid = *body->rigid;
@@ -314,7 +314,7 @@ void PhysicsWorld::Impl::SyncPoses() {
     dirtyPoses.clear();
 }
 
-void PhysicsWorld::Impl::Rebuild(Body& body) {
+void PhysicsWorld::Impl::Rebuild(PhysicsBody& body) {
     btVector3 velocity(0, 0, 0), angularVelocity(0, 0, 0);
     if (body.rigid) {
         body.desc.position = PositionOf(body);
@@ -330,7 +330,7 @@ void PhysicsWorld::Impl::Rebuild(Body& body) {
         Log::Warning("Physics: a mesh collider cannot be dynamic; the body stays kinematic");
         desc.type = BodyType::Kinematic;
     }
-    body.shape = BuildShape(desc.shape, desc.scale);
+    body.shape = BuildBulletShape(desc.shape, desc.scale);
 
     const bool dynamic = desc.type == BodyType::Dynamic;
     const float mass = dynamic ? std::max(desc.mass, 1e-4f) : 0.0f;
@@ -364,21 +364,21 @@ void PhysicsWorld::Impl::Rebuild(Body& body) {
     if (desc.enabled) AddToWorld(body);
 }
 
-void PhysicsWorld::Impl::AddToWorld(Body& body) {
+void PhysicsWorld::Impl::AddToWorld(PhysicsBody& body) {
     if (body.inWorld) return;
     world.addRigidBody(body.rigid.get(), -1, -1);
     body.inWorld = true;
 }
 
-void PhysicsWorld::Impl::RemoveFromWorld(Body& body) {
+void PhysicsWorld::Impl::RemoveFromWorld(PhysicsBody& body) {
     if (!body.inWorld) return;
     world.removeRigidBody(body.rigid.get());
     body.inWorld = false;
 }
 
-std::optional<SweepHit> PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const btTransform& from,
-                                                  const btTransform& to, const QueryFilter& filter,
-                                                  bool ignoreReceding, bool ignoreStartOverlaps) {
+std::optional<CastHit> PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const btTransform& from,
+                                                 const btTransform& to, const CastFilter& filter,
+                                                 bool ignoreReceding, bool ignoreStartOverlaps) {
     const btVector3 motion = to.getOrigin() - from.getOrigin();
     if (motion.length2() < 1e-12f) return std::nullopt;
     SweepCollector collector(*this, filter, shape, from, motion, ignoreReceding, ignoreStartOverlaps);
@@ -386,22 +386,22 @@ std::optional<SweepHit> PhysicsWorld::Impl::Sweep(const btConvexShape& shape, co
     return collector.best;
 }
 
-std::vector<SweepHit> PhysicsWorld::Impl::CastRay(const glm::vec3& origin, const glm::vec3& direction,
-                                                  float length, const QueryFilter& filter, bool closest) {
+std::vector<CastHit> PhysicsWorld::Impl::CastRay(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float length, const CastFilter& filter, bool closest) {
     SyncPoses();
     const btVector3 from = ToBullet(origin);
     RayCollector collector(*this, filter, from, closest);
     world.rayTest(from, ToBullet(origin + direction * length), collector);
     std::sort(collector.hits.begin(), collector.hits.end(),
-              [](const SweepHit& a, const SweepHit& b) { return a.fraction < b.fraction; });
+              [](const CastHit& a, const CastHit& b) { return a.fraction < b.fraction; });
     if (closest && collector.hits.size() > 1) collector.hits.resize(1);
-    for (SweepHit& hit : collector.hits)
+    for (CastHit& hit : collector.hits)
         hit.point = origin + direction * (hit.fraction * length);
     return std::move(collector.hits);
 }
 
 std::optional<glm::vec3> PhysicsWorld::Impl::Penetration(const btCollisionShape& shape,
-                                                         const btTransform& pose, const QueryFilter& filter) {
+                                                         const btTransform& pose, const CastFilter& filter) {
     Probe probe(shape, pose);
     DeepestContact deepest(*this, filter, probe.object);
     world.contactTest(&probe.object, deepest);
@@ -409,13 +409,13 @@ std::optional<glm::vec3> PhysicsWorld::Impl::Penetration(const btCollisionShape&
     return deepest.normal * -deepest.depth;
 }
 
-void PhysicsWorld::Impl::GatherTriggerTouches(std::vector<Touch>& out) {
+void PhysicsWorld::Impl::GatherTriggerTouches(std::vector<PairContact>& out) {
     for (auto& [id, body] : bodies) {
         if (!body->inWorld || !body->desc.isTrigger) continue;
         TriggerOverlaps overlaps(*this, *body);
         world.contactTest(body->rigid.get(), overlaps);
-        for (const Body* other : overlaps.found) {
-            Touch touch;
+        for (const PhysicsBody* other : overlaps.found) {
+            PairContact touch;
             touch.trigger = true;
             touch.a = body->id;
             touch.b = other->id;
@@ -424,12 +424,12 @@ void PhysicsWorld::Impl::GatherTriggerTouches(std::vector<Touch>& out) {
     }
 }
 
-void PhysicsWorld::Impl::GatherCollisionTouches(std::vector<Touch>& out) {
+void PhysicsWorld::Impl::GatherCollisionTouches(std::vector<PairContact>& out) {
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-        const Body* a = FromObject(manifold->getBody0());
-        const Body* b = FromObject(manifold->getBody1());
+        const PhysicsBody* a = FromObject(manifold->getBody0());
+        const PhysicsBody* b = FromObject(manifold->getBody1());
         if (a == nullptr || b == nullptr || a->desc.isTrigger || b->desc.isTrigger) continue;
         const btManifoldPoint* first = nullptr;
         float impulse = 0.0f;
@@ -451,7 +451,7 @@ void PhysicsWorld::Impl::GatherCollisionTouches(std::vector<Touch>& out) {
             relative = -relative;
             normal = -normal;
         }
-        Touch touch;
+        PairContact touch;
         touch.a = a->id;
         touch.b = b->id;
         touch.point = ToGlm(at);
@@ -521,7 +521,7 @@ void PhysicsWorld::Step(float dt) {
     }
     impl_->world.stepSimulation(dt, 0, dt);
 
-    std::vector<Touch> touches;
+    std::vector<PairContact> touches;
     impl_->GatherTriggerTouches(touches);
     impl_->triggerPairs.Update(touches, impl_->events);
     touches.clear();
@@ -534,7 +534,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Events() const {
 }
 
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
-    auto body = std::make_unique<Body>();
+    auto body = std::make_unique<PhysicsBody>();
     body->id = impl_->nextId++;
     body->desc = desc;
     if (!ValidLayer(body->desc.layer)) {
@@ -548,7 +548,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr) return;
     impl_->RemoveFromWorld(*body);
     impl_->triggerPairs.Forget(id);
@@ -561,7 +561,7 @@ bool PhysicsWorld::HasBody(BodyId id) const {
 }
 
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || body->desc.enabled == enabled) return;
     body->desc.enabled = enabled;
     if (enabled) {
@@ -576,24 +576,24 @@ void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
 }
 
 bool PhysicsWorld::IsEnabled(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body != nullptr && body->desc.enabled;
 }
 
 void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || body->desc.isTrigger == isTrigger) return;
     body->desc.isTrigger = isTrigger;
     impl_->Rebuild(*body);
 }
 
 bool PhysicsWorld::IsTrigger(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body != nullptr && body->desc.isTrigger;
 }
 
 void PhysicsWorld::SetLayer(BodyId id, int layer) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || !ValidLayer(layer) || body->desc.layer == layer) return;
     body->desc.layer = layer;
     if (body->inWorld) {
@@ -603,50 +603,50 @@ void PhysicsWorld::SetLayer(BodyId id, int layer) {
 }
 
 int PhysicsWorld::GetLayer(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? 0 : body->desc.layer;
 }
 
 void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr) return;
     body->desc.shape = shape;
     impl_->Rebuild(*body);
 }
 
 void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || body->desc.scale == scale) return;
     body->desc.scale = scale;
     impl_->Rebuild(*body);
 }
 
 void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || body->desc.type == type) return;
     body->desc.type = type;
     impl_->Rebuild(*body);
 }
 
 BodyType PhysicsWorld::GetBodyType(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? BodyType::Static : body->desc.type;
 }
 
 void PhysicsWorld::SetMass(BodyId id, float mass) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || body->desc.mass == mass) return;
     body->desc.mass = mass;
     impl_->Rebuild(*body);
 }
 
 float PhysicsWorld::GetMass(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? 0.0f : body->desc.mass;
 }
 
 void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || body->desc.useGravity == useGravity) return;
     body->desc.useGravity = useGravity;
     btRigidBody& rigid = *body->rigid;
@@ -659,7 +659,7 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
 }
 
 void PhysicsWorld::SetFreeze(BodyId id, const FreezeFlags& f) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr) return;
     body->desc.freeze = f;
     body->rigid->setLinearFactor(btVector3(f.positionX ? 0 : 1, f.positionY ? 0 : 1, f.positionZ ? 0 : 1));
@@ -667,14 +667,14 @@ void PhysicsWorld::SetFreeze(BodyId id, const FreezeFlags& f) {
 }
 
 void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr) return;
     body->desc.drag = drag;
     body->desc.angularDrag = angularDrag;
 }
 
 void PhysicsWorld::SetMaterial(BodyId id, float friction, float restitution) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr) return;
     body->desc.friction = friction;
     body->desc.restitution = restitution;
@@ -683,7 +683,7 @@ void PhysicsWorld::SetMaterial(BodyId id, float friction, float restitution) {
 }
 
 void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr) return;
     body->desc.position = position;
     body->desc.rotation = rotation;
@@ -691,48 +691,48 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat
 }
 
 glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? glm::vec3(0.0f) : impl_->PositionOf(*body);
 }
 
 glm::quat PhysicsWorld::GetRotation(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? glm::quat(1, 0, 0, 0) : impl_->RotationOf(*body);
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3& velocity) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || !body->IsDynamic()) return;
     body->rigid->setLinearVelocity(ToBullet(velocity));
     body->rigid->activate(true);
 }
 
 glm::vec3 PhysicsWorld::GetVelocity(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? glm::vec3(0.0f) : ToGlm(body->rigid->getLinearVelocity());
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& radiansPerSecond) {
-    Body* body = impl_->Find(id);
+    PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || !body->IsDynamic()) return;
     body->rigid->setAngularVelocity(ToBullet(radiansPerSecond));
     body->rigid->activate(true);
 }
 
 glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? glm::vec3(0.0f) : ToGlm(body->rigid->getAngularVelocity());
 }
 
 bool PhysicsWorld::IsSleeping(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body != nullptr && body->IsDynamic() && body->rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 namespace {
 
 btRigidBody* Pushable(const PhysicsWorld::Impl& impl, BodyId id) {
-    Body* body = impl.Find(id);
+    PhysicsBody* body = impl.Find(id);
     if (body == nullptr || !body->IsDynamic() || !body->inWorld) return nullptr;
     body->rigid->activate(true);
     return body->rigid.get();
@@ -818,7 +818,7 @@ void PhysicsWorld::AddTorque(BodyId id, const glm::vec3& torque, ForceMode mode)
 
 void PhysicsWorld::AddExplosionForce(BodyId id, float force, const glm::vec3& center, float radius,
                                      float upwardsModifier, ForceMode mode) {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     if (body == nullptr || !body->IsDynamic() || !body->inWorld) return;
     const glm::vec3 com = ToGlm(body->rigid->getCenterOfMassPosition());
     const float distance = glm::length(com - center);
@@ -831,12 +831,12 @@ void PhysicsWorld::AddExplosionForce(BodyId id, float force, const glm::vec3& ce
 }
 
 void* PhysicsWorld::GetUserData(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? nullptr : body->desc.userData;
 }
 
 uint64_t PhysicsWorld::GetUserId(BodyId id) const {
-    const Body* body = impl_->Find(id);
+    const PhysicsBody* body = impl_->Find(id);
     return body == nullptr ? 0 : body->desc.userId;
 }
 
@@ -850,7 +850,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     const float length = std::min(maxDistance, kMaxQueryDistance);
     const auto hits = impl_->CastRay(origin, dir, length, {mask, hitTriggers, kNoBody}, true);
     if (hits.empty()) return std::nullopt;
-    const SweepHit& hit = hits.front();
+    const CastHit& hit = hits.front();
     return MakeHit(*hit.body, hit.point, hit.normal, hit.fraction * length);
 }
 
@@ -863,7 +863,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     const auto hits = impl_->CastRay(origin, dir, length, {mask, hitTriggers, kNoBody}, false);
     std::vector<RaycastHit> out;
     out.reserve(hits.size());
-    for (const SweepHit& hit : hits)
+    for (const CastHit& hit : hits)
         out.push_back(MakeHit(*hit.body, hit.point, hit.normal, hit.fraction * length));
     return out;
 }
@@ -889,7 +889,7 @@ std::vector<BodyId> PhysicsWorld::OverlapSphere(const glm::vec3& center, float r
     impl_->SyncPoses();
     const btSphereShape sphere(std::max(radius, 1e-4f));
     Probe probe(sphere, btTransform(btQuaternion::getIdentity(), ToBullet(center)));
-    const QueryFilter filter{mask, hitTriggers, kNoBody};
+    const CastFilter filter{mask, hitTriggers, kNoBody};
     SphereOverlaps overlaps(*impl_, filter);
     impl_->world.contactTest(&probe.object, overlaps);
     std::sort(overlaps.found.begin(), overlaps.found.end());

@@ -10,17 +10,17 @@
 
 namespace engine {
 
-BuiltShape::BuiltShape() = default;
-BuiltShape::~BuiltShape() = default;
-BuiltShape::BuiltShape(BuiltShape&&) noexcept = default;
-BuiltShape& BuiltShape::operator=(BuiltShape&&) noexcept = default;
+BulletShape::BulletShape() = default;
+BulletShape::~BulletShape() = default;
+BulletShape::BulletShape(BulletShape&&) noexcept = default;
+BulletShape& BulletShape::operator=(BulletShape&&) noexcept = default;
 
 namespace {
 
 // Bullet misbehaves on zero-sized shapes; a hair of thickness keeps flat boxes usable.
 constexpr float kMinExtent = 1e-4f;
 
-void BuildMesh(const ShapeDesc& desc, const glm::vec3& scale, BuiltShape& out) {
+void BuildMesh(const ShapeDesc& desc, const glm::vec3& scale, BulletShape& out) {
     const size_t triangles = desc.indices.size() / 3;
     bool valid = triangles > 0;
     for (uint32_t index : desc.indices)
@@ -44,9 +44,9 @@ void BuildMesh(const ShapeDesc& desc, const glm::vec3& scale, BuiltShape& out) {
 
 } // namespace
 
-BuiltShape BuildShape(const ShapeDesc& desc, const glm::vec3& scale) {
+BulletShape BuildBulletShape(const ShapeDesc& desc, const glm::vec3& scale) {
     const glm::vec3 s = glm::abs(scale);
-    BuiltShape out;
+    BulletShape out;
     out.type = desc.type;
     switch (desc.type) {
     case ShapeType::Box: {
@@ -76,7 +76,7 @@ BuiltShape BuildShape(const ShapeDesc& desc, const glm::vec3& scale) {
     return out;
 }
 
-bool ShapeContains(const BuiltShape& shape, const glm::vec3& p) {
+bool ShapeContains(const BulletShape& shape, const glm::vec3& p) {
     switch (shape.type) {
     case ShapeType::Box:
         return std::abs(p.x) <= shape.halfExtents.x && std::abs(p.y) <= shape.halfExtents.y &&

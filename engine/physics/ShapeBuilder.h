@@ -10,11 +10,11 @@ namespace engine {
 
 // A Bullet shape made from a ShapeDesc with the body's scale baked in, plus the scaled sizes the
 // containment test needs. Bullet's shape sits centred on `offset` in the body's frame.
-struct BuiltShape {
-    BuiltShape();
-    ~BuiltShape();
-    BuiltShape(BuiltShape&&) noexcept;
-    BuiltShape& operator=(BuiltShape&&) noexcept;
+struct BulletShape {
+    BulletShape();
+    ~BulletShape();
+    BulletShape(BulletShape&&) noexcept;
+    BulletShape& operator=(BulletShape&&) noexcept;
 
     ShapeType type = ShapeType::Box;
     glm::vec3 offset{0.0f};
@@ -27,9 +27,9 @@ struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
 };
 
-BuiltShape BuildShape(const ShapeDesc& desc, const glm::vec3& scale);
+BulletShape BuildBulletShape(const ShapeDesc& desc, const glm::vec3& scale);
 
 // Whether a point given in the shape's centred frame lies inside it. Meshes contain nothing.
-bool ShapeContains(const BuiltShape& shape, const glm::vec3& localPoint);
+bool ShapeContains(const BulletShape& shape, const glm::vec3& localPoint);
 
 } // namespace engine
