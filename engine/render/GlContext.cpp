@@ -6,12 +6,28 @@
 
 namespace engine {
 
+namespace {
+
+// Offscreen contexts keep SDL video and the GL driver loaded for the rest of the process: loading
+// Mesa again for every context is slow, and leak checkers can only name (and suppress) the
+// driver's own allocations while it stays loaded.
+bool KeepDriverLoaded() {
+    static const bool loaded = [] {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    return loaded;
+}
+
+} // namespace
+
 std::unique_ptr<GlContext> GlContext::CreateOffscreen(int width, int height, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();
         return nullptr;
     };
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!KeepDriverLoaded()) return fail("SDL video and GL driver");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

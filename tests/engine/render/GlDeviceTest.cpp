@@ -4,7 +4,6 @@
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/Texture2D.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,17 +13,6 @@
 
 namespace engine {
 namespace {
-
-// Keeps the GL driver loaded for the whole run: reloading it for every context is slow, and
-// LeakSanitizer can only attribute (and suppress) the driver's own leaks while it stays loaded.
-class GlDriverEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
-    }
-};
-const auto* const kDriver = testing::AddGlobalTestEnvironment(new GlDriverEnvironment);
 
 // Real frames on whatever GL the machine offers offscreen (Mesa llvmpipe in CI).
 class GlDeviceTest : public testing::Test {
@@ -235,6 +223,42 @@ TEST_F(GlDeviceTest, FloatTargetsKeepValuesAboveOne) {
         device_->Blit(hdr.get(), out.get(), &quarter, 0);
         ExpectPixel(device_->ReadPixels(out.get()), 2, 2, {255, 128, 32, 255}, 3);
     }
+}
+
+TEST_F(GlDeviceTest, BloomPassesCutAtTheThresholdAndAddOverTheBase) {
+    if (!device_->SupportsFormat(RenderTextureFormat::RGBA16F)) {
+        GTEST_SKIP() << "no half-float targets";
+    }
+    auto hdr = [] { return std::make_shared<RenderTexture>(8, 8, 0, RenderTextureFormat::RGBA16F); };
+    auto source = hdr(), bright = hdr(), base = hdr(), out = std::make_shared<RenderTexture>(8, 8, 0);
+    Material bloom(device_->Shaders().Find("Bloom"));
+    Material quarter(device_->Shaders().Find("Tint"));
+    quarter.SetColor("_TintColor", {0.25f, 0.25f, 0.25f, 1.0f});
+    bloom.SetFloat("_Threshold", 1.0f);
+    // Read a half-float target at a quarter of its value.
+    auto read = [&](RenderTexture* t) {
+        device_->Blit(t, out.get(), &quarter, 0);
+        return device_->ReadPixels(out.get()).At(4, 4);
+    };
+
+    device_->BeginCamera(Camera(source, {0.5f, 0.5f, 0.5f, 1.0f}));
+    device_->Blit(source.get(), bright.get(), &bloom, 0);
+    EXPECT_NEAR(read(bright.get()).r, 0, 1) << "below the threshold nothing blooms";
+
+    device_->BeginCamera(Camera(source, {3.0f, 3.0f, 3.0f, 1.0f}));
+    device_->Blit(source.get(), bright.get(), &bloom, 0);
+    EXPECT_NEAR(read(bright.get()).r, 128, 2) << "3 keeps what lies above the threshold of 1";
+
+    device_->BeginCamera(Camera(base, {0.2f, 0.4f, 0.8f, 1.0f}));
+    device_->BeginCamera(Camera(bright, {1.0f, 1.0f, 1.0f, 1.0f}));
+    auto composed = hdr();
+    bloom.SetTexture("_BaseTex", base);
+    bloom.SetFloat("_Intensity", 2.0f);
+    device_->Blit(bright.get(), composed.get(), &bloom, 4);
+    const Rgba8 c = read(composed.get());
+    EXPECT_NEAR(c.r, 140, 2); // (0.2 + 2) / 4
+    EXPECT_NEAR(c.g, 153, 2);
+    EXPECT_NEAR(c.b, 179, 2);
 }
 
 TEST_F(GlDeviceTest, LitSurfaceTakesTheSunAndAmbient) {
