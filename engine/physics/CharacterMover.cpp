@@ -41,7 +41,7 @@ CharacterMover::CharacterMover(PhysicsWorld& world, const CharacterMoverDesc& de
       skinWidth_(desc.skinWidth), minMoveDistance_(desc.minMoveDistance), layer_(desc.layer),
       enabled_(desc.enabled) {
     BodyDesc body;
-    body.shape = CapsuleDesc(radius_, height_, center_);
+    body.shape = CapsuleDesc(std::max(radius_, 1e-3f), height_, center_);
     body.type = BodyType::Kinematic;
     body.layer = layer_;
     body.position = position_;
@@ -49,7 +49,8 @@ CharacterMover::CharacterMover(PhysicsWorld& world, const CharacterMoverDesc& de
     body.userData = desc.userData;
     body.userId = desc.userId;
     body_ = world_.CreateBody(body);
-    SetCapsule(radius_, height_, center_);
+    radius_ = std::max(radius_, 1e-3f);
+    capsule_ = std::make_unique<btCapsuleShape>(radius_, (HalfHeight() - radius_) * 2.0f);
 }
 
 CharacterMover::~CharacterMover() {
@@ -70,7 +71,7 @@ void CharacterMover::SetCapsule(float radius, float height, const glm::vec3& cen
 
 void CharacterMover::SetPosition(const glm::vec3& position) {
     position_ = position;
-    world_.SetPose(body_, position_, glm::quat(1, 0, 0, 0));
+    world_.SetPose(body_, position_, glm::quat(1, 0, 0, 0), true);
 }
 
 void CharacterMover::SetEnabled(bool enabled) {

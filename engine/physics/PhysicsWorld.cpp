@@ -292,9 +292,10 @@ glm::quat PhysicsWorld::Impl::RotationOf(const PhysicsBody& body) const {
     return ToGlm(body.rigid->getWorldTransform().getRotation());
 }
 
-void PhysicsWorld::Impl::MarkPoseDirty(PhysicsBody& body) {
+void PhysicsWorld::Impl::MarkPoseDirty(PhysicsBody& body, bool teleport) {
     if (!body.poseDirty) dirtyPoses.push_back(body.id);
     body.poseDirty = true;
+    body.poseTeleport = body.poseTeleport || teleport;
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
@@ -306,8 +307,10 @@ void PhysicsWorld::Impl::SyncPoses() {
         const btTransform t = BulletTransform(*body);
         rigid.setWorldTransform(t);
         // A kinematic body keeps its previous transform as the start of its motion, so the next
-        // step gives it the velocity of the move and it pushes what it meets.
-        if (body->desc.type != BodyType::Kinematic) rigid.setInterpolationWorldTransform(t);
+        // step gives it the velocity of the move.
+        if (body->desc.type != BodyType::Kinematic || body->poseTeleport)
+            rigid.setInterpolationWorldTransform(t);
+        body->poseTeleport = false;
         if (body->IsDynamic()) rigid.activate(true);
         if (body->inWorld) world.updateSingleAabb(&rigid);
     }
@@ -325,6 +328,7 @@ void PhysicsWorld::Impl::Rebuild(PhysicsBody& body) {
         body.rigid.reset();
     }
     body.poseDirty = false;
+    body.poseTeleport = false;
     BodyDesc& desc = body.desc;
     if (desc.type == BodyType::Dynamic && desc.shape.type == ShapeType::Mesh) {
         Log::Warning("Physics: a mesh collider cannot be dynamic; the body stays kinematic");
@@ -682,12 +686,12 @@ void PhysicsWorld::SetMaterial(BodyId id, float friction, float restitution) {
     body->rigid->setRestitution(restitution);
 }
 
-void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation, bool teleport) {
     PhysicsBody* body = impl_->Find(id);
     if (body == nullptr) return;
     body->desc.position = position;
     body->desc.rotation = rotation;
-    impl_->MarkPoseDirty(*body);
+    impl_->MarkPoseDirty(*body, teleport);
 }
 
 glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {

@@ -59,7 +59,9 @@ public:
     void SetDrag(BodyId body, float drag, float angularDrag);
     void SetMaterial(BodyId body, float friction, float restitution);
 
-    void SetPose(BodyId body, const glm::vec3& position, const glm::quat& rotation);
+    // A kinematic body moved by SetPose gets the velocity of the move at the next step, so it carries
+    // and pushes what it meets; a teleport moves it without one.
+    void SetPose(BodyId body, const glm::vec3& position, const glm::quat& rotation, bool teleport = false);
     glm::vec3 GetPosition(BodyId body) const;
     glm::quat GetRotation(BodyId body) const;
 

@@ -23,6 +23,7 @@ struct PhysicsBody {
     std::unique_ptr<btRigidBody> rigid;
     bool inWorld = false;
     bool poseDirty = false;
+    bool poseTeleport = false;
 
     bool IsDynamic() const { return desc.type == BodyType::Dynamic; }
 };
@@ -68,7 +69,7 @@ struct PhysicsWorld::Impl {
 
     // Pushes every pose set by code since the last sync into Bullet.
     void SyncPoses();
-    void MarkPoseDirty(PhysicsBody& body);
+    void MarkPoseDirty(PhysicsBody& body, bool teleport);
     btTransform BulletTransform(const PhysicsBody& body) const;
     glm::vec3 PositionOf(const PhysicsBody& body) const;
     glm::quat RotationOf(const PhysicsBody& body) const;

@@ -192,5 +192,26 @@ TEST(Bodies, AShapeCentreOffsetsTheColliderButNotThePose) {
     EXPECT_NEAR(hit->point.x, 2.5f, 1e-3f);
 }
 
+TEST(KinematicBodies, MovedByCodeCarryWhatRestsOnThemAndTeleportsDoNot) {
+    PhysicsWorld world;
+    const BodyId lift = world.CreateBody(BoxBody({0, 0, 0}, {4, 1, 4}, BodyType::Kinematic));
+    const BodyId crate = world.CreateBody(BoxBody({0, 1.0f, 0}, {1, 1, 1}, BodyType::Dynamic));
+    for (int i = 0; i < 20; ++i)
+        world.Step(kDt);
+
+    float y = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        y += 0.02f;
+        world.SetPose(lift, {0, y, 0}, glm::quat(1, 0, 0, 0));
+        world.Step(kDt);
+    }
+    EXPECT_NEAR(world.GetVelocity(lift).y, 0.02f / kDt, 1e-3f);
+    EXPECT_NEAR(world.GetPosition(crate).y, y + 1.0f, 0.05f);
+
+    world.SetPose(lift, {20, 0, 0}, glm::quat(1, 0, 0, 0), true);
+    world.Step(kDt);
+    EXPECT_NEAR(glm::length(world.GetVelocity(lift)), 0.0f, 1e-4f);
+}
+
 } // namespace
 } // namespace engine
