@@ -4,11 +4,19 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 glm::vec3 CameraState::Position() const {
     return glm::vec3(glm::inverse(view)[3]);
+}
+
+glm::vec3 WorldToViewportPoint(const CameraState& camera, const glm::vec3& world) {
+    const glm::vec4 eye = camera.view * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = camera.projection * eye;
+    const float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+    return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, eye.z};
 }
 
 glm::mat4 PerspectiveProjection(float fovY, float aspect, float nearPlane, float farPlane) {

@@ -27,6 +27,10 @@ struct CameraState {
     glm::vec3 Position() const;
 };
 
+// Where a world point appears: x and y from (0, 0) at the lower left of the camera's viewport to
+// (1, 1) at the upper right, z its depth in world units along the camera's forward axis.
+glm::vec3 WorldToViewportPoint(const CameraState& camera, const glm::vec3& world);
+
 // Vertical field of view in degrees; depth from near to far maps to GL's -1..1.
 glm::mat4 PerspectiveProjection(float fovY, float aspect, float nearPlane, float farPlane);
 // halfHeight is half the visible height in world units.
