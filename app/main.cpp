@@ -1,14 +1,22 @@
-// The game's executable. `tarnel --headless [--scene NAME] [--frames N]` runs scenes without a window.
+// The game's executable: `tarnel` plays in a window; `tarnel --headless [--scene NAME] [--frames N]` runs
+// scenes without one.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/window/Window.h"
+#include "engine/window/WindowSystem.h"
 
 namespace {
 
@@ -34,15 +42,20 @@ bool Parse(int argc, char** argv, Arguments& a) {
             return true;
         };
         std::string v;
-        if (arg == "--headless") a.headless = true;
-        else if (arg == "--scene" && value(v)) a.scene = v;
+        if (arg == "--headless")
+            a.headless = true;
+        else if (arg == "--scene" && value(v))
+            a.scene = v;
         else if (arg == "--frames" && value(v)) {
             char* end = nullptr;
             a.frames = std::strtol(v.c_str(), &end, 10);
             if (!end || *end || a.frames < 0) return false;
-        } else if (arg == "--assets" && value(v)) a.assets = v;
-        else if (arg == "--data-dir" && value(v)) a.dataDir = v;
-        else return false;
+        } else if (arg == "--assets" && value(v))
+            a.assets = v;
+        else if (arg == "--data-dir" && value(v))
+            a.dataDir = v;
+        else
+            return false;
     }
     return true;
 }
@@ -75,13 +88,62 @@ int RunHeadless(const Arguments& args) {
     if (!LoadFirstScene(*scenes, args.scene)) return 2;
     const size_t contentErrors = scenes->ContentErrors().size();
     long frames = args.frames < 0 ? 600 : args.frames;
-    for (long i = 0; i < frames; ++i) engine.Frame(1.0 / 60.0);
+    for (long i = 0; i < frames; ++i)
+        engine.Frame(1.0 / 60.0);
     engine.SendApplicationQuit();
     if (contentErrors > 0) {
         engine::Log::Error("The scene content has " + std::to_string(contentErrors) + " problem(s)");
         return 3;
     }
     return 0;
+}
+
+// Without vsync the loop would spin as fast as the CPU allows; hold it to the target frame rate, or to
+// 60 when none is set.
+void PaceFrame(std::chrono::steady_clock::time_point frameStart, bool vsync) {
+    int rate = engine::Application::targetFrameRate();
+    if (rate <= 0 && vsync) return;
+    if (rate <= 0) rate = 60;
+    std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
+}
+
+int RunWindowed(const Arguments& args) {
+    engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(engine::WindowSettings{}, &error);
+    if (!window) {
+        engine::Log::Error("Cannot start the game: " + error + " (use --headless to run without a window)");
+        return 1;
+    }
+    engine::InputState input;
+    engine::Input::SetCurrent(&input);
+    input.Virtual().LoadAsset();
+    int status = 0;
+    {
+        // The engine goes before the window and the input state its systems point at.
+        engine::Engine engine;
+        auto* windowSystem = engine.AddSystem(std::make_unique<engine::WindowSystem>(engine, *window, input));
+        auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
+        if (!scenes->LoadBuildList("build.json", error)) {
+            engine::Log::Error(error);
+            status = 2;
+        } else if (!LoadFirstScene(*scenes, args.scene)) {
+            status = 2;
+        } else {
+            using clock = std::chrono::steady_clock;
+            auto last = clock::now();
+            for (long frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
+                if (windowSystem->QuitRequested() || engine::Application::isQuitRequested()) break;
+                auto now = clock::now();
+                engine.Frame(std::chrono::duration<double>(now - last).count());
+                last = now;
+                PaceFrame(now, window->VsyncOn());
+            }
+            engine.SendApplicationQuit();
+        }
+    }
+    engine::Input::SetCurrent(nullptr);
+    return status;
 }
 
 } // namespace
@@ -94,6 +156,5 @@ int main(int argc, char** argv) {
     }
     if (!args.assets.empty()) engine::Assets::SetRoot(args.assets);
     if (args.headless) return RunHeadless(args);
-    engine::Log::Error("The windowed game is not available in this build yet; run with --headless");
-    return 1;
+    return RunWindowed(args);
 }

@@ -1,18 +1,35 @@
 #include "engine/window/Window.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 namespace engine {
 
+namespace {
+
+// SDL video and the GL driver stay loaded until the process ends, once a window was opened: unloading
+// Mesa leaves its allocations unnamed for leak checkers, and a later window would load it again.
+bool StartVideo() {
+    static const bool started = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (SDL_GL_LoadLibrary(nullptr) == 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }();
+    return started;
+}
+
+} // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();
         return nullptr;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("Cannot start SDL video");
+    if (!StartVideo()) return fail("Cannot start SDL video with OpenGL");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -24,18 +41,18 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_Window* window =
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(settings.width, 1), std::max(settings.height, 1), flags);
-    if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return fail("Cannot open the window");
-    }
+    if (!window) return fail("Cannot open the window");
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("Cannot create an OpenGL 3.3 core context");
     }
     // Adaptive vsync first (a late frame tears instead of waiting a whole refresh), then plain vsync.
-    bool vsync = settings.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    // The offscreen driver accepts an interval but has no display to wait for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool display = !driver || std::string_view(driver) != "offscreen";
+    bool vsync =
+        settings.vsync && display && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!vsync) SDL_GL_SetSwapInterval(0);
     return std::unique_ptr<Window>(new Window(window, context, vsync));
 }
@@ -44,7 +61,6 @@ Window::~Window() {
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 uint32_t Window::Id() const {

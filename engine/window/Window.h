@@ -22,8 +22,8 @@ struct WindowSettings {
 // The game's resizable window with its OpenGL 3.3 core context, current on the thread that opened it.
 class Window {
 public:
-    // Starts SDL's video on first use. Null with the reason in error when no window or context can be
-    // made (no display, no GL 3.3).
+    // Starts SDL's video and loads the GL driver on first use; both stay for the rest of the process. Null
+    // with the reason in error when no window or context can be made (no display, no GL 3.3).
     static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string* error = nullptr);
 
     ~Window();
@@ -37,7 +37,7 @@ public:
     // Pixels of the default framebuffer, at least 1x1 (differs from the window size on dense screens).
     glm::ivec2 DrawableSize() const;
     glm::ivec2 Size() const;
-    // Whether swaps wait for the display; false when the driver refused vsync.
+    // Whether swaps wait for the display; false when the driver refused vsync or has no display.
     bool VsyncOn() const { return vsync_; }
 
     void MakeCurrent();

@@ -82,6 +82,10 @@ TEST_F(WindowSystemTest, OpensAtTheAskedSizeAndClearsTheFrame) {
     glm::ivec2 size = window_->DrawableSize();
     EXPECT_EQ(size.x, 320);
     EXPECT_EQ(size.y, 240);
+    // Nothing to wait for offscreen: the main loop must pace itself.
+    if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") {
+        EXPECT_FALSE(window_->VsyncOn());
+    }
 
     window_->MakeCurrent();
     window_->Clear(Color(1, 0, 0, 1));
