@@ -67,8 +67,13 @@ void Engine::Frame(double realDelta) {
     CallBehaviours([](Behaviour& b) { b.Update(); });
     scheduler_.ResumeUpdate();
 
+    // Behaviours enabled by Update or routines start next frame; only what a scene operation brought in
+    // starts now, before its first LateUpdate.
+    std::vector<Ref<Behaviour>> startNextFrame;
+    startNextFrame.swap(startQueue_);
     for (auto& s : systems_) s->SceneOperations();
     FlushStarts();
+    startQueue_ = std::move(startNextFrame);
     scheduler_.ResumeOperations();
 
     CallBehaviours([](Behaviour& b) { b.LateUpdate(); });
