@@ -21,8 +21,9 @@ WindowSystem::WindowSystem(Engine& engine, Window& window, InputState& input)
         Log::Warning(std::string("Gamepads are not available: ") + SDL_GetError());
     glm::ivec2 size = window_.Size();
     feed_.SetScreenSize(size.x, size.y);
-    relativeListener_ = input_.relativeMouseModeChanged.Add([this](bool on) { ApplyRelativeMouseMode(on); });
-    ApplyRelativeMouseMode(input_.RelativeMouseMode());
+    relativeListener_ =
+        input_.relativeMouseModeChanged.Add([this](bool on) { ApplyRelativeMouseMode(on && focused_); });
+    ApplyRelativeMouseMode(input_.RelativeMouseMode() && focused_);
 
     signalQuit = 0;
     struct sigaction action {};

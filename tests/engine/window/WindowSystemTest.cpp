@@ -184,4 +184,20 @@ TEST_F(WindowSystemTest, KeysReachTheInputStateWithinTheFrame) {
     EXPECT_TRUE(input_.GetKey(KeyCode::Space));
 }
 
+TEST_F(WindowSystemTest, ThePointerFollowsTheRelativeMouseModeAndFocus) {
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) GTEST_SKIP() << "no relative mouse mode: " << SDL_GetError();
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+
+    input_.SetRelativeMouseMode(true);
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode()); // released while another program has focus
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Frames(1);
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    input_.SetRelativeMouseMode(false);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+}
+
 } // namespace
