@@ -219,7 +219,11 @@ void Engine::DestroyNow(Object* obj) {
             onGameObjectDestroyed.Invoke(*g);
             for (size_t i = 0; i < g->components_.size(); ++i) {
                 Component* c = g->components_[i].get();
-                if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.StopOwner(b);
+                if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                    // Still enabled when its object was switched off but not yet told so.
+                    DisableBehaviour(b);
+                    scheduler_.StopOwner(b);
+                }
                 if (c->awake_) c->OnDestroy();
             }
         }

@@ -74,15 +74,17 @@ template <class F> void ForSubtree(GameObject* go, bool onlyActiveSelf, F&& fn) 
 
 void GameObject::Activate() {
     // Flags first, so a creation call already sees its children as active.
-    std::vector<GameObject*> order;
+    // Handles, since a creation call may destroy an object further down at once.
+    std::vector<Ref<GameObject>> order;
     ForSubtree(this, true, [&](GameObject* g) {
         if (!g->activeInHierarchy_) {
             g->activeInHierarchy_ = true;
-            order.push_back(g);
+            order.emplace_back(g);
         }
     });
     Engine& engine = Engine::Current();
     for (GameObject* g : order) {
+        if (!g) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
             if (!g->activeInHierarchy_) break; // switched off again by one of its own calls
             Component* c = g->components_[i].get();
@@ -99,15 +101,16 @@ void GameObject::Activate() {
 }
 
 void GameObject::Deactivate() {
-    std::vector<GameObject*> order;
+    std::vector<Ref<GameObject>> order;
     ForSubtree(this, false, [&](GameObject* g) {
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
-            order.push_back(g);
+            order.emplace_back(g);
         }
     });
     Engine& engine = Engine::Current();
     for (GameObject* g : order) {
+        if (!g) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
             if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
                 engine.DisableBehaviour(b);

@@ -140,3 +140,48 @@ TEST_F(HandlesTest, OnDestroyMayDestroyAnotherObject) {
 }
 
 } // namespace
+
+namespace {
+
+class DestroysChildInAwake : public Recorder {
+public:
+    void Awake() override {
+        Recorder::Awake();
+        if (Transform* c = transform()->Find("placeholder")) DestroyImmediate(c->gameObject());
+    }
+};
+
+TEST_F(HandlesTest, AwakeMayDestroyAChildAtOnceDuringActivation) {
+    GameObject* parent = Make("p");
+    parent->SetActive(false);
+    Make("placeholder", parent)->AddComponent<Recorder>();
+    Make("kept", parent)->AddComponent<Recorder>();
+    parent->AddComponent<DestroysChildInAwake>();
+    parent->SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("p.Awake", "p.OnEnable", "kept.Awake", "kept.OnEnable"));
+    EXPECT_EQ(parent->transform()->childCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class DestroysChildInOnDisable : public Recorder {
+public:
+    void OnDisable() override {
+        Recorder::OnDisable();
+        if (Transform* c = transform()->Find("placeholder")) DestroyImmediate(c->gameObject());
+    }
+};
+
+TEST_F(HandlesTest, OnDisableMayDestroyAChildAtOnceDuringDeactivation) {
+    GameObject* parent = Make("p");
+    Make("placeholder", parent)->AddComponent<Recorder>();
+    parent->AddComponent<DestroysChildInOnDisable>();
+    Take();
+    parent->SetActive(false);
+    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "placeholder.OnDisable", "placeholder.OnDestroy"));
+    EXPECT_EQ(parent->transform()->childCount(), 0);
+}
+
+} // namespace
