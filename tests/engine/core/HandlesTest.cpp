@@ -139,9 +139,6 @@ TEST_F(HandlesTest, OnDestroyMayDestroyAnotherObject) {
     EXPECT_TRUE(scene->Roots().empty());
 }
 
-} // namespace
-
-namespace {
 
 class DestroysChildInAwake : public Recorder {
 public:
@@ -162,9 +159,6 @@ TEST_F(HandlesTest, AwakeMayDestroyAChildAtOnceDuringActivation) {
     EXPECT_EQ(parent->transform()->childCount(), 1);
 }
 
-} // namespace
-
-namespace {
 
 class DestroysChildInOnDisable : public Recorder {
 public:
