@@ -1,0 +1,37 @@
+#pragma once
+
+enum class Achievement {
+    ACH_TUTORIAL_COMPLETED = 0,
+    ACH_LEVEL_1_COMPLETED = 1,
+    ACH_LEVEL_2_COMPLETED = 2,
+    ACH_LEVEL_3_COMPLETED = 3,
+    ACH_LEVEL_4_COMPLETED = 4,
+    ACH_LEVEL_5_COMPLETED = 5,
+    ACH_LEVEL_6_COMPLETED = 6,
+    ACH_LEVEL_7_COMPLETED = 7,
+    ACH_GAME_COMPLETED = 8,
+    ACH_LEVEL_1_EXPERT = 9,
+    ACH_LEVEL_2_EXPERT = 10,
+    ACH_LEVEL_3_EXPERT = 11,
+    ACH_LEVEL_4_EXPERT = 12,
+    ACH_LEVEL_5_EXPERT = 13,
+    ACH_LEVEL_6_EXPERT = 14,
+    ACH_LEVEL_7_EXPERT = 15,
+    ACH_LEVEL_1_GENIUS = 16,
+    ACH_LEVEL_2_GENIUS = 17,
+    ACH_LEVEL_3_GENIUS = 18,
+    ACH_LEVEL_4_GENIUS = 19,
+    ACH_LEVEL_5_GENIUS = 20,
+    ACH_LEVEL_6_GENIUS = 21,
+    ACH_LEVEL_7_GENIUS = 22,
+    ACH_LEVEL_1_ART = 23,
+    ACH_LEVEL_2_ART = 24,
+    ACH_LEVEL_3_ART = 25,
+    ACH_LEVEL_4_ART = 26,
+    ACH_LEVEL_5_ART = 27,
+    ACH_LEVEL_6_ART = 28,
+    ACH_LEVEL_7_ART = 29
+};
+
+// The id's name, such as "ACH_LEVEL_3_GENIUS"; "unknown" outside the list.
+const char* ToString(Achievement achievement);
