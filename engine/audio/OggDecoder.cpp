@@ -1,5 +1,6 @@
 #include "engine/audio/OggDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -61,7 +62,10 @@ std::shared_ptr<AudioClip> DecodeOgg(std::span<const uint8_t> bytes, const std::
         return nullptr;
     }
     std::vector<int16_t> samples;
-    samples.reserve(static_cast<size_t>(stb_vorbis_stream_length_in_samples(vorbis.get())) * info.channels);
+    // The length comes from the last page and may be anything in a damaged file: reserve no more than
+    // the data could plausibly hold.
+    size_t declared = static_cast<size_t>(stb_vorbis_stream_length_in_samples(vorbis.get())) * info.channels;
+    samples.reserve(std::min(declared, bytes.size() * 16));
     short chunk[4096];
     for (;;) {
         int frames = stb_vorbis_get_samples_short_interleaved(vorbis.get(), info.channels, chunk, 4096);

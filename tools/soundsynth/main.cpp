@@ -1,7 +1,8 @@
 // soundsynth: writes the placeholder sound set.
 //   soundsynth <sounds.json> <output folder> [name ...]
 // Each entry of "sounds" becomes <output folder>/<name>.ogg, mono at "rate" Hz; naming sounds writes
-// only those. The same recipes always give the same files.
+// only those. The same recipes always give the same files. The shipped set is made from the source
+// root with: soundsynth tools/soundsynth/sounds.json assets/sounds
 #include "tools/soundsynth/OggWriter.h"
 #include "tools/soundsynth/Synth.h"
 
