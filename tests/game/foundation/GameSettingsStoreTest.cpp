@@ -240,3 +240,24 @@ TEST_F(GameSettingsStore, LoadAllWithDataReplacesTheRecordOnlyWithARecord) {
 }
 
 } // namespace
+
+namespace {
+
+class GameSettingsScenes : public StoreTest {};
+
+TEST_F(GameSettingsScenes, TheHostSceneIsIgnoredAndAnyOtherBecomesTheActiveLevelScene) {
+    GameSettings* settings = MakeSettings();
+    engine::Scene* chapter = engine.CreateScene("Tutorial", 2);
+    engine::Scene* host = engine.CreateScene("MAINMENU", 0);
+    engine.ActivateScene(chapter);
+    engine.ActivateScene(host);
+    engine::Scene* active = engine.activeScene();
+    settings->OnSceneLoaded(*host, engine::LoadSceneMode::Additive);
+    EXPECT_EQ(settings->levelScene, nullptr);
+    EXPECT_EQ(engine.activeScene(), active);
+    settings->OnSceneLoaded(*chapter, engine::LoadSceneMode::Additive);
+    EXPECT_EQ(settings->levelScene, chapter);
+    EXPECT_EQ(engine.activeScene(), chapter);
+}
+
+} // namespace
