@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -134,9 +135,11 @@ struct Builder {
             else ctx.Error("tag must be a text");
         }
         if (e.contains("layer")) {
-            if (e["layer"].is_number_integer() && e["layer"].get<int>() >= 0 && e["layer"].get<int>() < 32)
-                go->layer = e["layer"].get<int>();
-            else ctx.Error("layer must be a whole number from 0 to 31");
+            const Json& l = e["layer"];
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < LayerMask::Count) go->layer = l.get<int>();
+            else if (l.is_string() && LayerMask::NameToLayer(l.get<std::string>()) >= 0)
+                go->layer = LayerMask::NameToLayer(l.get<std::string>());
+            else ctx.Error("layer must be a layer name or a whole number from 0 to 31");
         }
         if (e.contains("active")) {
             if (e["active"].is_boolean()) SetIntended(go, e["active"].get<bool>());

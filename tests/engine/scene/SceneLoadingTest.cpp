@@ -34,7 +34,7 @@ protected:
 };
 
 const char* kTwoObjects = R"({"objects": [
-  {"id": "a", "name": "A", "components": [{"type": "Recorder", "label": "a", "number": 1, "other": {"ref": "b"},
+  {"id": "a", "name": "A", "layer": "LaserBlock", "components": [{"type": "Recorder", "label": "a", "number": 1, "other": {"ref": "b"},
                                            "peer": {"ref": "b/Recorder"}}]},
   {"id": "b", "name": "B", "parent": "a", "transform": {"position": [1, 2, 3]},
    "components": [{"type": "Recorder", "label": "b"}]},
@@ -52,6 +52,7 @@ TEST_F(SceneLoading, BuildsHierarchyFieldsAndReferences) {
     EXPECT_EQ(ra->other.Get(), b);
     EXPECT_EQ(ra->peer.Get(), b->GetComponent<Recorder>());
     EXPECT_EQ(b->transform()->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(a->layer, 14) << "layers are named in content";
     EXPECT_FALSE(s->Roots()[1]->gameObject()->activeInHierarchy());
 }
 
@@ -181,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "field 'parent': unknown parent 'nobody'"},
         BrokenCase{"MissingPrefab", R"({"objects": [{"id": "x", "name": "X", "prefab": "prefabs/none.json"}]})",
                    "cannot open prefab"},
+        BrokenCase{"UnknownLayer", R"({"objects": [{"id": "x", "name": "X", "layer": "Nowhere"}]})",
+                   "object 'X': layer must be a layer name"},
         BrokenCase{"UnknownKey", R"({"objects": [{"id": "x", "name": "X", "colour": 3}]})", "unknown key 'colour'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
