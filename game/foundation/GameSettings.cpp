@@ -45,10 +45,6 @@ void GameSettings::Start() {
     engine::Application::SetSleepTimeout(engine::SleepTimeout::SystemSetting);
 }
 
-void GameSettings::OnDestroy() {
-    Singleton<GameSettings>::OnDestroy();
-}
-
 void GameSettings::OnApplicationPause(bool paused) {
     if (paused) SaveAll();
 }

@@ -30,7 +30,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
