@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/audio/AudioEngineSystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,8 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DataDirectory.h"
+#include "game/foundation/RecordStorage.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowSystem.h"
 
@@ -80,6 +83,7 @@ int RunHeadless(const Arguments& args) {
     engine::Engine engine;
     engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
     auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
+    engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(false)));
     std::string error;
     if (!scenes->LoadBuildList("build.json", error)) {
         engine::Log::Error(error);
@@ -124,6 +128,7 @@ int RunWindowed(const Arguments& args) {
         engine::Engine engine;
         auto* windowSystem = engine.AddSystem(std::make_unique<engine::WindowSystem>(engine, *window, input));
         auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
+        engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(true)));
         if (!scenes->LoadBuildList("build.json", error)) {
             engine::Log::Error(error);
             status = 2;
@@ -155,6 +160,8 @@ int main(int argc, char** argv) {
         return 64;
     }
     if (!args.assets.empty()) engine::Assets::SetRoot(args.assets);
+    // The player's record lives in the data folder; without one the game still runs, unsaved.
+    if (auto folder = engine::DataDirectory::Resolve(args.dataDir)) RecordStorage::Open(*folder);
     if (args.headless) return RunHeadless(args);
     return RunWindowed(args);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/TempFolder.h"
 #include "engine/audio/AudioClip.h"
 
 #include <cstdint>
@@ -74,25 +75,6 @@ inline std::shared_ptr<engine::AudioClip> MakeClip(const std::string& name, floa
     return engine::AudioClip::Create(name, 1, 1000, std::move(samples));
 }
 
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using ::ScopedEnv;
 
 } // namespace audiotest

@@ -1,6 +1,6 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>

@@ -13,26 +13,7 @@
 #include "game/foundation/AESKrypto.h"
 #include "game/foundation/GameSettings.h"
 #include "game/foundation/RecordStorage.h"
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-foundation-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+#include "tests/support/TempFolder.h"
 
 // One engine with one active scene per test.
 class EngineTest : public ::testing::Test {

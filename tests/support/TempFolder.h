@@ -12,7 +12,7 @@
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-storage-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
     }
