@@ -90,10 +90,11 @@ void Scheduler::StopAll() {
 template <class Pred> void Scheduler::ResumeWhere(Pred ready) {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
-        std::shared_ptr<RoutineEntry> e = entries_[i];
-        if (e->finished || e->running || e->wait == WaitKind::None) continue;
-        bool go = e->wait == WaitKind::Routine ? !Coroutine(e->awaited).IsRunning() : ready(*e);
-        if (go) Resume(e);
+        RoutineEntry& entry = *entries_[i];
+        if (entry.finished || entry.running || entry.wait == WaitKind::None) continue;
+        bool go = entry.wait == WaitKind::Routine ? !Coroutine(entry.awaited).IsRunning() : ready(entry);
+        // The copy keeps the entry alive while its routine runs and the list may grow.
+        if (go) Resume(std::shared_ptr<RoutineEntry>(entries_[i]));
     }
     if (depth_ == 0 && needsCompact_) Compact();
 }
