@@ -27,6 +27,9 @@ struct TextureProperty {
 // declare is kept but never reaches the GPU. Getters of unset properties give the shader's default.
 class Material {
 public:
+    // Content names it by its path under assets/.
+    using IsAsset = void;
+
     // A null shader is reported; such a material draws nothing.
     explicit Material(std::shared_ptr<Shader> shader);
     // Finds the shader by name on the current device.

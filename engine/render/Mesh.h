@@ -17,6 +17,9 @@ namespace engine {
 // cross(b - a, c - a) points out of the face.
 class Mesh {
 public:
+    // Content names it by its path under assets/.
+    using IsAsset = void;
+
     std::string name;
 
     const std::vector<glm::vec3>& Vertices() const { return vertices_; }

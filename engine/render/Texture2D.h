@@ -10,6 +10,9 @@ namespace engine {
 // A texture with its pixels kept on the CPU; changes reach the GPU at the next draw that samples it.
 class Texture2D : public Texture {
 public:
+    // Content names it by its path under assets/.
+    using IsAsset = void;
+
     Texture2D(int width, int height, Rgba8 fill = {255, 255, 255, 255});
     explicit Texture2D(Image image);
 

@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/core/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+// Renders the enabled cameras in increasing depth during the frame's render phase. For each camera:
+// the pre-render hooks of the behaviours on its object (they may change its target for this frame),
+// the renderers of the layers in its culling mask that lie in its view (opaque ones by queue and front
+// to back, then transparent ones by queue and back to front), the image effects of its behaviours in
+// component order, each reading the last one's image and the last writing into the camera's target or
+// the screen, and then the post-render hooks. Device statistics count this frame's render.
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem(Engine& engine, GraphicsDevice& device);
+
+    GraphicsDevice& device() { return device_; }
+
+    void Render() override;
+    void EndFrame() override;
+
+    // Draws one camera now, hooks and effects included.
+    void RenderCamera(Camera& camera);
+
+private:
+    struct DrawItem {
+        const Mesh* mesh;
+        int submesh;
+        const Material* material;
+        Matrix4x4 model;
+        int queue;
+        float depth; // along the camera's forward axis
+    };
+    void DrawScene(const Camera& camera, const CameraState& state);
+    void SetLighting(const Camera& camera);
+
+    Engine& engine_;
+    GraphicsDevice& device_;
+    std::vector<DrawItem> items_;
+    // Behaviours that answered they have no image effect (by creation sequence): skipped afterwards.
+    std::unordered_set<uint64_t> noImageEffect_;
+};
+
+} // namespace engine
