@@ -10,6 +10,8 @@ AudioEngineSystem* AudioEngineSystem::Current() {
     return Engine::Exists() ? Engine::Current().GetSystem<AudioEngineSystem>() : nullptr;
 }
 
-void AudioEngineSystem::EndFrame() { audio_->Update(Time::UnscaledDeltaTime()); }
+void AudioEngineSystem::EndFrame() {
+    audio_->Update(Time::UnscaledDeltaTime());
+}
 
 } // namespace engine
