@@ -12,7 +12,7 @@ std::vector<Light*>& Registry() {
 } // namespace
 
 TARNEL_REGISTER(Light, Behaviour) {
-    t.Field("type", &Light::type)
+    t.Field("lightType", &Light::type) // "type" names the component in content
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range);

@@ -4,6 +4,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/rendering/Camera.h"
+#include "engine/rendering/Light.h"
 #include "engine/rendering/RenderSettings.h"
 #include "engine/rendering/RenderSystem.h"
 #include "engine/rendering/Renderer.h"
