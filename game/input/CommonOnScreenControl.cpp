@@ -1,0 +1,3 @@
+#include "game/input/CommonOnScreenControl.h"
+
+TARNEL_REGISTER(CommonOnScreenControl, Behaviour) {}
