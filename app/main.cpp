@@ -1,5 +1,6 @@
 // The game's executable: `tarnel` plays in a window; `tarnel --headless [--scene NAME] [--frames N]` runs
-// scenes without one.
+// scenes without one; `tarnel --screenshot FILE [--scene NAME] [--frames N]` renders offscreen and writes
+// the last frame as a PNG.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,17 +15,22 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/platform/Application.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/NullDevice.h"
+#include "engine/rendering/RenderSystem.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataDirectory.h"
-#include "game/foundation/RecordStorage.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowSystem.h"
+#include "game/foundation/RecordStorage.h"
 
 namespace {
 
 struct Arguments {
     bool headless = false;
+    std::string screenshot;
     std::string scene;
     long frames = -1;
     std::string assets;
@@ -33,7 +39,8 @@ struct Arguments {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: tarnel [--headless] [--scene NAME] [--frames N] [--assets DIR] [--data-dir DIR]\n");
+                 "usage: tarnel [--headless | --screenshot FILE] [--scene NAME] [--frames N] [--assets DIR]\n"
+                 "              [--data-dir DIR]\n");
 }
 
 bool Parse(int argc, char** argv, Arguments& a) {
@@ -47,6 +54,8 @@ bool Parse(int argc, char** argv, Arguments& a) {
         std::string v;
         if (arg == "--headless")
             a.headless = true;
+        else if (arg == "--screenshot" && value(v))
+            a.screenshot = v;
         else if (arg == "--scene" && value(v))
             a.scene = v;
         else if (arg == "--frames" && value(v)) {
@@ -80,10 +89,13 @@ bool LoadFirstScene(engine::SceneManager& scenes, const std::string& name) {
 }
 
 int RunHeadless(const Arguments& args) {
+    // Renders through the null device, so cameras, materials and visibility behave as in a window.
+    engine::NullDevice device;
     engine::Engine engine;
     engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
     auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
     engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(false)));
+    engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, device));
     std::string error;
     if (!scenes->LoadBuildList("build.json", error)) {
         engine::Log::Error(error);
@@ -95,6 +107,39 @@ int RunHeadless(const Arguments& args) {
     for (long i = 0; i < frames; ++i)
         engine.Frame(1.0 / 60.0);
     engine.SendApplicationQuit();
+    if (contentErrors > 0) {
+        engine::Log::Error("The scene content has " + std::to_string(contentErrors) + " problem(s)");
+        return 3;
+    }
+    return 0;
+}
+
+// Fixed 60 Hz steps at 1280x720, as CI compares them.
+int RunScreenshot(const Arguments& args) {
+    std::string error;
+    std::unique_ptr<engine::GlContext> context = engine::GlContext::CreateOffscreen(1280, 720, &error);
+    std::unique_ptr<engine::GlDevice> device = context ? engine::GlDevice::Create(*context, &error) : nullptr;
+    if (!device) {
+        engine::Log::Error("Cannot render offscreen: " + error);
+        return 1;
+    }
+    engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
+    engine::Engine engine;
+    auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
+    engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(false)));
+    engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, *device));
+    if (!scenes->LoadBuildList("build.json", error)) {
+        engine::Log::Error(error);
+        return 2;
+    }
+    if (!LoadFirstScene(*scenes, args.scene)) return 2;
+    const size_t contentErrors = scenes->ContentErrors().size();
+    const long frames = args.frames < 1 ? 1 : args.frames;
+    for (long i = 0; i < frames; ++i)
+        engine.Frame(1.0 / 60.0);
+    const bool written = engine::WritePng(args.screenshot, device->ReadPixels(nullptr));
+    engine.SendApplicationQuit();
+    if (!written) return 1;
     if (contentErrors > 0) {
         engine::Log::Error("The scene content has " + std::to_string(contentErrors) + " problem(s)");
         return 3;
@@ -119,14 +164,23 @@ int RunWindowed(const Arguments& args) {
         engine::Log::Error("Cannot start the game: " + error + " (use --headless to run without a window)");
         return 1;
     }
+    std::unique_ptr<engine::GlContext> context =
+        engine::GlContext::FromWindow(window->Handle(), window->GlContext());
+    std::unique_ptr<engine::GlDevice> device = engine::GlDevice::Create(*context, &error);
+    if (!device) {
+        engine::Log::Error("Cannot start the game: " + error);
+        return 1;
+    }
     engine::InputState input;
     engine::Input::SetCurrent(&input);
     input.Virtual().LoadAsset();
     int status = 0;
     {
-        // The engine goes before the window and the input state its systems point at.
+        // The engine goes before the window, the device and the input state its systems point at.
         engine::Engine engine;
         auto* windowSystem = engine.AddSystem(std::make_unique<engine::WindowSystem>(engine, *window, input));
+        // After the window system, which clears the frame; cameras draw over it.
+        engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, *device));
         auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
         engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(true)));
         if (!scenes->LoadBuildList("build.json", error)) {
@@ -163,5 +217,6 @@ int main(int argc, char** argv) {
     // The player's record lives in the data folder; without one the game still runs, unsaved.
     if (auto folder = engine::DataDirectory::Resolve(args.dataDir)) RecordStorage::Open(*folder);
     if (args.headless) return RunHeadless(args);
+    if (!args.screenshot.empty()) return RunScreenshot(args);
     return RunWindowed(args);
 }
