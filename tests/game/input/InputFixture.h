@@ -86,7 +86,8 @@ inline constexpr int kPadB = 1;
 // A headless engine with a host scene, an injected input feed and a record store of its own.
 class InputTest : public ::testing::Test {
 protected:
-    InputTest() {
+    InputTest() : InputTest(1.0 / 60.0) {}
+    explicit InputTest(double frameStep) : harness({.frameStep = frameStep, .loadBuildList = false}) {
         engine::Input::SetCurrent(&input);
         input.Virtual().Load(nlohmann::json::parse(kTestInputMap), "test input");
         RecordStorage::Use(&records.store);
@@ -127,7 +128,7 @@ protected:
 
     engine::InputState input;
     TempStore records;
-    engine::testing::Harness harness{{.frameStep = 1.0 / 60.0, .loadBuildList = false}};
+    engine::testing::Harness harness;
     InjectedInputFeed* feed = nullptr;
     engine::Scene* host = nullptr;
     InputManager* manager = nullptr;

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "engine/time/Clock.h"
+#include "game/input/TapManager.h"
+#include "tests/game/input/InputFixture.h"
+
+namespace {
+
+using engine::InputState;
+using engine::TouchPhase;
+using engine::Vector2;
+using engine::Vector3;
+
+// Frames of 1/16 s add up exactly, so press lengths land where the table says.
+class TapTest : public InputTest {
+protected:
+    static constexpr double kStep = 1.0 / 16.0;
+    TapTest() : InputTest(kStep) {}
+    void SetUp() override {
+        StartManager(true);
+        taps = Make("TapManager")->AddComponent<TapManager>();
+        taps->OnTap.Add([this](Vector3 p) { tapped.push_back(p); });
+    }
+    // Holds a finger down for this many frames and lifts it moved by offset.
+    void Press(int finger, Vector2 at, int frames, Vector2 offset = {0, 0}) {
+        Frame([=](InputState& s) { s.InjectTouch(finger, TouchPhase::Began, at); });
+        for (int i = 1; i < frames; ++i)
+            Frame();
+        Frame([=](InputState& s) { s.InjectTouch(finger, TouchPhase::Ended, at + offset); });
+    }
+
+    TapManager* taps = nullptr;
+    std::vector<Vector3> tapped;
+};
+
+struct TapCase {
+    const char* name;
+    int frames; // press length in frames of 1/16 s
+    Vector2 offset;
+    int finger;
+    bool taps;
+};
+
+class TapByTimeAndDistance : public TapTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(TapByTimeAndDistance, RaisesAtTheStartPosition) {
+    const TapCase& c = GetParam();
+    Press(c.finger, {320, 180}, c.frames, c.offset);
+    if (c.taps)
+        EXPECT_EQ(tapped, std::vector<Vector3>{Vector3(320, 180, 0)});
+    else
+        EXPECT_TRUE(tapped.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, TapByTimeAndDistance,
+    ::testing::Values(TapCase{"Short", 2, {0, 0}, 0, true}, TapCase{"WithinTime", 3, {0, 0}, 0, true},
+                      TapCase{"TooLong", 4, {0, 0}, 0, false}, TapCase{"HalfPixel", 3, {0.5f, 0}, 0, true},
+                      TapCase{"HalfPixelTooLong", 4, {0, 0.5f}, 0, false},
+                      TapCase{"OnePixel", 3, {1, 0}, 0, false}, TapCase{"TwoPixels", 3, {0, -2}, 0, false},
+                      TapCase{"DiagonalUnderAPixel", 3, {0.6f, 0.6f}, 0, true},
+                      TapCase{"DiagonalOverAPixel", 3, {0.8f, -0.8f}, 0, false},
+                      TapCase{"Finger9", 3, {0, 0}, 9, true}, TapCase{"Finger10", 3, {0, 0}, 10, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TapTest, TwoFingersLiftedTogetherTapInTouchOrder) {
+    Frame([](InputState& s) { s.InjectTouch(4, TouchPhase::Began, {10, 10}); });
+    Frame([](InputState& s) { s.InjectTouch(2, TouchPhase::Began, {20, 20}); });
+    Frame([](InputState& s) {
+        s.InjectTouch(2, TouchPhase::Ended, {20, 20});
+        s.InjectTouch(4, TouchPhase::Ended, {10, 10});
+    });
+    EXPECT_EQ(tapped, (std::vector<Vector3>{{10, 10, 0}, {20, 20, 0}}));
+}
+
+TEST_F(TapTest, ACanceledTouchRaisesNothing) {
+    Frame([](InputState& s) { s.InjectTouch(0, TouchPhase::Began, {10, 10}); });
+    Frame([](InputState& s) { s.InjectTouch(0, TouchPhase::Canceled, {10, 10}); });
+    Frame();
+    EXPECT_TRUE(tapped.empty());
+}
+
+TEST_F(TapTest, APressAndLiftWithinOneFrameTaps) {
+    Frame([](InputState& s) {
+        s.InjectTouch(0, TouchPhase::Began, {10, 10});
+        s.InjectTouch(0, TouchPhase::Ended, {10, 10});
+    });
+    Frame();
+    EXPECT_EQ(tapped, std::vector<Vector3>{Vector3(10, 10, 0)});
+}
+
+TEST_F(TapTest, WhilePausedEveryReleaseIsInTime) {
+    engine::Time::SetTimeScale(0);
+    Press(0, {10, 10}, 40);
+    EXPECT_EQ(tapped.size(), 1u);
+}
+
+TEST_F(TapTest, AFirstTouchFromAnotherModeAlreadyCounts) {
+    Frame([](InputState& s) { s.InjectMouseMove({90, 90}); });
+    ASSERT_EQ(manager->CurrentInput(), InputTypes::KeyboardAndMouse);
+    Press(0, {10, 10}, 2);
+    EXPECT_EQ(tapped.size(), 1u) << "the manager switches to touch before the taps are read";
+}
+
+TEST_F(TapTest, NoTapsOutsideTouchMode) {
+    struct Case {
+        const char* name;
+        InputEvents leaveTouch;
+        InputTypes mode;
+    };
+    const Case cases[] = {{"Gamepad",
+                           [](InputState& s) {
+                               s.InjectGamepadAdded(kPadA, "Pad A");
+                               s.InjectGamepadButton(kPadA, engine::GamepadButton::South, true);
+                           },
+                           InputTypes::Gamepad},
+                          {"Mouse",
+                           [](InputState& s) {
+                               s.InjectMouseMove({90, 90});
+                           },
+                           InputTypes::KeyboardAndMouse}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame([](InputState& s) { s.InjectTouch(0, TouchPhase::Began, {10, 10}); });
+        Frame(c.leaveTouch);
+        ASSERT_EQ(manager->CurrentInput(), c.mode);
+        Frame([](InputState& s) { s.InjectTouch(0, TouchPhase::Ended, {10, 10}); });
+        EXPECT_TRUE(tapped.empty());
+    }
+}
+
+} // namespace
