@@ -16,10 +16,11 @@ class TapTest : public InputTest {
 protected:
     static constexpr double kStep = 1.0 / 16.0;
     TapTest() : InputTest(kStep) {}
+    // Made before the input manager: the manager still decides the frame's input type first.
     void SetUp() override {
-        StartManager(true);
         taps = Make("TapManager")->AddComponent<TapManager>();
         taps->OnTap.Add([this](Vector3 p) { tapped.push_back(p); });
+        StartManager(true);
     }
     // Holds a finger down for this many frames and lifts it moved by offset.
     void Press(int finger, Vector2 at, int frames, Vector2 offset = {0, 0}) {
