@@ -87,6 +87,8 @@ void Window::Clear(const Color& color) {
     glm::ivec2 size = DrawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
+    // A camera with a small viewport leaves the scissor on; the whole window is cleared.
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(color.r, color.g, color.b, color.a);
     glClearDepth(1.0);
