@@ -87,6 +87,8 @@ int MouseButtonFromSdl(Uint8 button) {
 
 SdlInputFeed::SdlInputFeed(InputState& state) : state_(state) {
     SetPlatformHints();
+    // A touch screen is known from the start, not only from its first touch.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0) state_.SetTouchSupported(true);
 }
 
 SdlInputFeed::~SdlInputFeed() {
