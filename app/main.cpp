@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/GlDevice.h"
@@ -88,30 +89,45 @@ bool LoadFirstScene(engine::SceneManager& scenes, const std::string& name) {
     return true;
 }
 
+// The services every run mode has; the window and its input come first where there is one.
+engine::SceneManager* AddGameSystems(engine::Engine& engine, engine::GraphicsDevice& device,
+                                     bool preferOpenAL) {
+    engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, device));
+    auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
+    engine.AddSystem(std::make_unique<engine::PhysicsSystem>());
+    engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(preferOpenAL)));
+    return scenes;
+}
+
+// Reads the build list and loads the first scene: 0 when it is ready, else the exit status.
+int StartContent(engine::SceneManager& scenes, const Arguments& args) {
+    std::string error;
+    if (!scenes.LoadBuildList("build.json", error)) {
+        engine::Log::Error(error);
+        return 2;
+    }
+    return LoadFirstScene(scenes, args.scene) ? 0 : 2;
+}
+
+// Scripted runs fail when the content they ran had problems, so CI notices.
+int ContentStatus(const engine::SceneManager& scenes) {
+    size_t problems = scenes.ContentErrors().size();
+    if (problems == 0) return 0;
+    engine::Log::Error("The scene content has " + std::to_string(problems) + " problem(s)");
+    return 3;
+}
+
 int RunHeadless(const Arguments& args) {
     // Renders through the null device, so cameras, materials and visibility behave as in a window.
     engine::NullDevice device;
     engine::Engine engine;
-    engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
-    auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
-    engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(false)));
-    engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, device));
-    std::string error;
-    if (!scenes->LoadBuildList("build.json", error)) {
-        engine::Log::Error(error);
-        return 2;
-    }
-    if (!LoadFirstScene(*scenes, args.scene)) return 2;
-    const size_t contentErrors = scenes->ContentErrors().size();
+    engine::SceneManager* scenes = AddGameSystems(engine, device, false);
+    if (int status = StartContent(*scenes, args)) return status;
     long frames = args.frames < 0 ? 600 : args.frames;
     for (long i = 0; i < frames; ++i)
         engine.Frame(1.0 / 60.0);
     engine.SendApplicationQuit();
-    if (contentErrors > 0) {
-        engine::Log::Error("The scene content has " + std::to_string(contentErrors) + " problem(s)");
-        return 3;
-    }
-    return 0;
+    return ContentStatus(*scenes);
 }
 
 // Fixed 60 Hz steps at 1280x720, as CI compares them.
@@ -123,28 +139,16 @@ int RunScreenshot(const Arguments& args) {
         engine::Log::Error("Cannot render offscreen: " + error);
         return 1;
     }
-    engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
     engine::Engine engine;
-    auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
-    engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(false)));
-    engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, *device));
-    if (!scenes->LoadBuildList("build.json", error)) {
-        engine::Log::Error(error);
-        return 2;
-    }
-    if (!LoadFirstScene(*scenes, args.scene)) return 2;
-    const size_t contentErrors = scenes->ContentErrors().size();
+    engine::SceneManager* scenes = AddGameSystems(engine, *device, false);
+    if (int status = StartContent(*scenes, args)) return status;
     const long frames = args.frames < 1 ? 1 : args.frames;
     for (long i = 0; i < frames; ++i)
         engine.Frame(1.0 / 60.0);
     const bool written = engine::WritePng(args.screenshot, device->ReadPixels(nullptr));
     engine.SendApplicationQuit();
     if (!written) return 1;
-    if (contentErrors > 0) {
-        engine::Log::Error("The scene content has " + std::to_string(contentErrors) + " problem(s)");
-        return 3;
-    }
-    return 0;
+    return ContentStatus(*scenes);
 }
 
 // Without vsync the loop would spin as fast as the CPU allows; hold it to the target frame rate, or to
@@ -157,7 +161,6 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart, bool vsync) {
 }
 
 int RunWindowed(const Arguments& args) {
-    engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
     std::string error;
     std::unique_ptr<engine::Window> window = engine::Window::Open(engine::WindowSettings{}, &error);
     if (!window) {
@@ -180,15 +183,9 @@ int RunWindowed(const Arguments& args) {
         engine::Engine engine;
         auto* windowSystem = engine.AddSystem(std::make_unique<engine::WindowSystem>(engine, *window, input));
         // After the window system, which clears the frame; cameras draw over it.
-        engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, *device));
-        auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
-        engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(true)));
-        if (!scenes->LoadBuildList("build.json", error)) {
-            engine::Log::Error(error);
-            status = 2;
-        } else if (!LoadFirstScene(*scenes, args.scene)) {
-            status = 2;
-        } else {
+        engine::SceneManager* scenes = AddGameSystems(engine, *device, true);
+        status = StartContent(*scenes, args);
+        if (status == 0) {
             using clock = std::chrono::steady_clock;
             auto last = clock::now();
             for (long frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
@@ -214,6 +211,7 @@ int main(int argc, char** argv) {
         return 64;
     }
     if (!args.assets.empty()) engine::Assets::SetRoot(args.assets);
+    engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
     // The player's record lives in the data folder; without one the game still runs, unsaved.
     if (auto folder = engine::DataDirectory::Resolve(args.dataDir)) RecordStorage::Open(*folder);
     if (args.headless) return RunHeadless(args);
