@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/RenderTexturePool.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/rendering/RenderSystem.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/testing/Harness.h"
+#include "game/effects/BloomCrepuscularMSAA.h"
+#include "game/effects/SonarRings.h"
+
+namespace {
+
+// Real frames offscreen (Mesa llvmpipe in CI), where the pixels are the point.
+class EffectPixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        context = engine::GlContext::CreateOffscreen(160, 90, &error);
+        if (!context) GTEST_SKIP() << "no offscreen GL context: " << error;
+        device = engine::GlDevice::Create(*context, &error);
+        if (!device) GTEST_SKIP() << error;
+        engine::RenderSettings::Reset();
+        harness = std::make_unique<engine::testing::Harness>();
+        harness->LoadSceneJson(R"({"objects": []})", "Pixels", engine::LoadSceneMode::Single);
+        harness->engine().AddSystem(std::make_unique<engine::RenderSystem>(harness->engine(), *device));
+        auto* go = engine::GameObject::Create("Camera");
+        go->tag = "MainCamera";
+        camera = go->AddComponent<engine::Camera>();
+        camera->clearFlags = engine::CameraClearFlags::SolidColor;
+        camera->backgroundColor = engine::Color::Black();
+    }
+    void TearDown() override {
+        harness.reset();
+        engine::RenderTexturePool::Shared().Clear();
+        engine::Assets::ClearCache();
+        if (device) {
+            EXPECT_EQ(device->TakeGlError(), 0u);
+        }
+        device.reset();
+        context.reset();
+    }
+
+    engine::MeshRenderer* AddShape(engine::PrimitiveType shape, const engine::Vector3& position,
+                                   std::shared_ptr<engine::Material> material) {
+        auto* go = engine::GameObject::Create("Shape");
+        go->transform()->SetPosition(position);
+        go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::CreatePrimitive(shape);
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->sharedMaterials = {std::move(material)};
+        return r;
+    }
+
+    engine::Image Frame() {
+        harness->RunFrames(1);
+        return device->ReadPixels(nullptr);
+    }
+
+    std::unique_ptr<engine::GlContext> context;
+    std::unique_ptr<engine::GlDevice> device;
+    std::unique_ptr<engine::testing::Harness> harness;
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(EffectPixels, BloomBrightensTheDarkAroundAnEmissiveObject) {
+    auto glow = std::make_shared<engine::Material>("Emissive");
+    glow->SetColor("_Color", engine::Color::White());
+    glow->SetFloat("_Emission", 6);
+    AddShape(engine::PrimitiveType::Box, {0, 0, 3}, glow);
+    auto* path = camera->gameObject()->AddComponent<BloomCrepuscularMSAA>();
+    path->Intensity = 1;
+
+    path->SetBloom(false);
+    Frame();
+    const engine::Image plain = Frame();
+    path->SetBloom(true);
+    const engine::Image bloomed = Frame();
+
+    // The box covers about the middle 30 pixels in height; 8 pixels above its top edge is dark sky.
+    const int x = 80, y = 45 + 15 + 8;
+    EXPECT_LE(plain.At(x, y).r, 2) << "no bloom: the background stays black";
+    EXPECT_GT(bloomed.At(x, y).r, plain.At(x, y).r + 10) << "the halo reaches past the edge";
+    EXPECT_LE(bloomed.At(2, 2).r, 8) << "far corners stay dark";
+    EXPECT_GE(bloomed.At(80, 45).r, 250) << "the object itself stays bright";
+}
+
+TEST_F(EffectPixels, SonarRingsLightARingOnTheSurface) {
+    auto surface = std::make_shared<engine::Material>("SonarRings");
+    surface->SetColor("_Color", engine::Color(0.2f, 0.2f, 0.2f, 1));
+    surface->SetFloat("_RingIntensityScale", 4);
+    engine::MeshRenderer* wall = AddShape(engine::PrimitiveType::Quad, {0, 0, 5}, surface);
+    wall->transform()->SetLocalScale({20, 20, 1});
+    auto* sonar = wall->gameObject()->AddComponent<SonarRingObject>();
+
+    Frame();
+    const engine::Image before = Frame();
+    sonar->StartSonarRing(glm::vec4(0, 0, 5, 0), 5);
+    harness->RunSeconds(0.25); // the ring is about 1.5 m out
+    const engine::Image after = device->ReadPixels(nullptr);
+
+    int ringPixels = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            if (after.At(x, y).b > before.At(x, y).b + 30) ++ringPixels;
+    EXPECT_GT(ringPixels, 100) << "a band of the surface glows";
+    EXPECT_NEAR(after.At(80, 45).b, before.At(80, 45).b, 4) << "the centre has been passed";
+    EXPECT_NEAR(after.At(1, 1).b, before.At(1, 1).b, 4) << "the ring has not reached the corners yet";
+}
+
+} // namespace
