@@ -98,6 +98,33 @@ TEST_F(Ambient, BoundsGrowByTheHeightOfTheMeshTimesTheExtentAlsoBelowTheOrigin) 
     }
 }
 
+TEST_F(Ambient, ABodyTakesTheForcesOfItsWindParticle) {
+    h.engine().AddSystem(std::make_unique<engine::PhysicsSystem>());
+    auto* go = engine::GameObject::Create("Leaf");
+    go->SetActive(false);
+    go->transform()->SetPosition({2, 5, 0});
+    go->AddComponent<engine::BoxCollider>();
+    auto* body = go->AddComponent<engine::Rigidbody>();
+    body->useGravity = false;
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->gravityModifier = 1; // the force the particle system puts on its particle
+    go->AddComponent<RigidbodyParticleWind>();
+    go->SetActive(true);
+    h.RunFrames(1);
+    EXPECT_EQ(ps->particleCount(), 1);
+    EXPECT_EQ(ps->maxParticles, 1);
+    EXPECT_EQ(ps->simulationSpace, engine::ParticleSimulationSpace::World);
+
+    h.RunSeconds(1);
+    EXPECT_LT(body->velocity().y, -5.0f) << "the body falls by the particle's gravity, not its own";
+    EXPECT_NEAR(body->velocity().x, 0, 1e-4f);
+    std::vector<engine::Particle> particles;
+    ASSERT_EQ(ps->GetParticles(particles), 1);
+    EXPECT_LT(std::abs(particles[0].velocity.y), 1.0f) << "the particle is put back at rest each step";
+    EXPECT_LT(engine::Distance(particles[0].position, go->transform()->position()), 0.5f);
+}
+
 TEST_F(Ambient, EnvironmentParticlesStartOnlyWhenIdle) {
     auto* go = engine::GameObject::Create("Particles");
     go->SetActive(false);
