@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "game/foundation/Singleton.h"
+#include "game/input/FirstPersonController.h"
+#include "game/input/IPickable.h"
+
+// The one way the rest of the game reaches the player: binds the chapter's controller after each load,
+// switches the controls on and off, places the player at checkpoints and keeps the carried item.
+class PlayerController : public Singleton<PlayerController> {
+    TARNEL_OBJECT(PlayerController)
+public:
+    // The current chapter's controller; reads as none once its chapter is unloaded.
+    engine::Ref<FirstPersonController> controller;
+    // When set, the next call that switches the controls on is swallowed and clears it.
+    bool _blockSetStateTrigger = false;
+    // While set (the laser cannon's own controls, the tree cinematic) every switch is ignored.
+    bool IsBlockedController = false;
+
+    // setCamera has no effect; callers pass it as they always have.
+    void SetControlsState(bool state, bool setCamera);
+    void Init();
+    void SetPlayerPosition(const engine::Transform* checkpoint, bool resetCamera);
+    void SetPickedItem(IPickable* item);
+    void DropHeldItem();
+    bool IsHoldingItem() const { return HeldItem() != nullptr; }
+    engine::Transform* GetPickPivot() const;
+    engine::Transform* PlayerTransform() const { return _playerTransform.Get(); }
+    void SetBlockStateTrigger(bool state) { _blockSetStateTrigger = state; }
+
+private:
+    IPickable* HeldItem() const;
+
+    engine::Ref<engine::Transform> _playerTransform;
+    // The carried item's object, so an item destroyed with its chapter reads as none.
+    engine::Ref<engine::Object> _heldItem;
+};
