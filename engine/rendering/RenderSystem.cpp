@@ -3,6 +3,7 @@
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/ShaderSource.h"
 #include "engine/rendering/Camera.h"
+#include "engine/rendering/LensFlare.h"
 #include "engine/rendering/Light.h"
 #include "engine/rendering/RenderSettings.h"
 #include "engine/rendering/Renderer.h"
@@ -186,6 +187,7 @@ void RenderSystem::DrawScene(const Camera& camera, const CameraState& state) {
     for (const DrawItem& item : items_)
         for (int pass = 0; pass < item.material->PassCount(); ++pass)
             device_.DrawMesh(*item.mesh, item.submesh, *item.material, pass, item.model);
+    LensFlare::DrawVisible(device_, camera.cullingMask, clipFromWorld, view);
 }
 
 } // namespace engine
