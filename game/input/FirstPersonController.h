@@ -31,7 +31,7 @@ public:
     float m_RunSpeed = 6;
     float m_RunstepLenghten = 0.6f;
     float m_JumpSpeed = 5;
-    float m_StickToGroundForce = 2;
+    float m_StickToGroundForce = 5;
     float m_GravityMultiplier = 1.5f;
     MouseLook m_MouseLook;
     bool m_UseFovKick = true;

@@ -57,9 +57,9 @@ protected:
     engine::Vector3 Position() const { return player->transform()->position(); }
     engine::CharacterController* Mover() const { return player->Mover(); }
 
-    // A silent clip with this name.
+    // A silent clip with this name, long enough to stay listed while a test runs.
     static std::shared_ptr<const engine::AudioClip> Clip(const std::string& name) {
-        return engine::AudioClip::Create(name, 1, 1000, std::vector<int16_t>(100, 0));
+        return engine::AudioClip::Create(name, 1, 100, std::vector<int16_t>(6000, 0));
     }
     static SoundClips Clips(const std::string& prefix, int n) {
         SoundClips out;
