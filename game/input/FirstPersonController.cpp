@@ -98,7 +98,8 @@ void FirstPersonController::Update() {
 
     engine::CharacterController* mover = m_CharacterController.Get();
     bool grounded = mover && mover->isGrounded();
-    if (!m_Jump) m_Jump = engine::Input::GetButtonDown("Jump");
+    // Without the host's input manager (a chapter scene on its own) the player takes no input at all.
+    if (!m_Jump && InputManager::Instance()) m_Jump = engine::Input::GetButtonDown("Jump");
 
     if (!m_PreviouslyGrounded && grounded) {
         StartCoroutine(m_JumpBob.IE_DoBobCycle());
