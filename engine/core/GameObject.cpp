@@ -10,7 +10,7 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-GameObject* GameObject::Create(const std::string& name, Scene* scene) {
+GameObject* GameObject::Create(const std::string& name, Scene* scene, const TypeInfo* transformType) {
     Engine& engine = Engine::Current();
     if (!scene) scene = engine.activeScene();
     if (!scene) {
@@ -20,7 +20,12 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene) {
     auto owned = std::unique_ptr<GameObject>(new GameObject());
     GameObject* go = owned.get();
     go->name = name;
-    auto t = std::make_unique<Transform>();
+    std::unique_ptr<Transform> t;
+    if (transformType && transformType->create) {
+        std::unique_ptr<Component> made = transformType->create();
+        if (dynamic_cast<Transform*>(made.get())) t.reset(static_cast<Transform*>(made.release()));
+    }
+    if (!t) t = std::make_unique<Transform>();
     t->name = name;
     go->transform_ = t.get();
     t->gameObject_ = go;

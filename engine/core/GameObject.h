@@ -17,8 +17,10 @@ class GameObject : public Object {
 public:
     ~GameObject() override;
 
-    // Creates an active object in the active scene (or in the given one).
-    static GameObject* Create(const std::string& name, Scene* scene = nullptr);
+    // Creates an active object in the active scene (or in the given one). transformType, a registered
+    // subtype of Transform (the UI's rect transform), replaces the plain transform.
+    static GameObject* Create(const std::string& name, Scene* scene = nullptr,
+                              const TypeInfo* transformType = nullptr);
 
     std::string tag = "Untagged";
     int layer = 0;

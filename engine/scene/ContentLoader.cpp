@@ -146,6 +146,20 @@ struct Builder {
             else ctx.Error("active must be true or false");
         }
         if (e.contains("transform")) ReadTransform(go, e["transform"]);
+        if (e.contains("rect")) ReadRect(go, e["rect"]);
+    }
+
+    // A UI object's rect: the fields of its rect transform (anchors, pivot, position and size).
+    void ReadRect(GameObject* go, const Json& r) {
+        const TypeInfo* type = go->transform()->GetTypeInfo();
+        if (!r.is_object() || !type || type == &Transform::StaticType())
+            return ctx.Error("expected a rect {\"anchorMin\", ...} on an object made with one");
+        for (auto it = r.begin(); it != r.end(); ++it) {
+            ctx.field = "rect." + it.key();
+            if (const FieldInfo* fi = type->FindField(it.key())) fi->read(go->transform(), it.value(), ctx);
+            else ctx.Error("unknown field");
+        }
+        ctx.field.clear();
     }
 
     void SetIntended(GameObject* go, bool active) {
@@ -208,7 +222,9 @@ struct Builder {
                 Instance(e, file, id, parentId, isRoot ? rootParent : nullptr, prefix);
                 continue;
             }
-            GameObject* go = GameObject::Create(e.value("name", localId.empty() ? "GameObject" : localId), scene);
+            const TypeInfo* transformType = e.contains("rect") ? TypeRegistry::Find("RectTransform") : nullptr;
+            GameObject* go =
+                GameObject::Create(e.value("name", localId.empty() ? "GameObject" : localId), scene, transformType);
             go->SetActive(false);
             intendedActive.emplace_back(go, true);
             if (!localId.empty()) {
@@ -221,7 +237,8 @@ struct Builder {
             else if (!parentId.empty()) parenting.push_back({go, parentId, file});
             if (e.contains("components")) AddComponents(go, e["components"], file, prefix);
             for (auto it = e.begin(); it != e.end(); ++it) {
-                static const char* known[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
+                static const char* known[] = {"id",     "name",      "tag",        "layer", "active",
+                                          "parent", "transform", "components", "rect"};
                 bool ok = false;
                 for (const char* k : known) ok = ok || it.key() == k;
                 if (!ok) ctx.Error("unknown key '" + it.key() + "'");
@@ -266,7 +283,8 @@ struct Builder {
             }
         }
         for (auto it = e.begin(); it != e.end(); ++it) {
-            static const char* known[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "prefab", "overrides"};
+            static const char* known[] = {"id",     "name",      "tag",    "layer",     "active",
+                                          "parent", "transform", "prefab", "overrides", "rect"};
             bool ok = false;
             for (const char* k : known) ok = ok || it.key() == k;
             if (!ok) ctx.Error("unknown key '" + it.key() + "'");

@@ -13,6 +13,7 @@ namespace engine {
 //
 // Each object: {"id", "name", "tag", "layer", "active", "parent": "id",
 //               "transform": {"position", "rotation" (Euler degrees), "scale"},
+//               "rect": {rect transform fields} for a UI object, which then gets a RectTransform,
 //               "components": [{"type": "T", "enabled": true, "<field>": value, ...}]}
 // or a prefab instance: {"id", "prefab": "prefabs/X.json", "parent", "name", "active", "transform",
 //               "overrides": {"Type": {fields}, "childId:Type": {fields}}}.

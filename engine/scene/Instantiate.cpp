@@ -64,6 +64,11 @@ Json SerializeObjects(const GameObject& root, DocumentContext* cloneTables) {
         Vector3 rot = EulerAngles(t->localRotation());
         e["transform"] = {{"position", WriteVec(t->localPosition())}, {"rotation", WriteVec(rot)},
                           {"scale", WriteVec(t->localScale())}};
+        if (const TypeInfo* tt = t->GetTypeInfo(); tt && tt != &Transform::StaticType()) {
+            Json rect = Json::object();
+            for (const FieldInfo* f : tt->AllFields()) rect[f->name] = f->write(t, ctx);
+            e["rect"] = std::move(rect);
+        }
         Json comps = Json::array();
         for (auto& c : go->Components()) {
             if (dynamic_cast<const Transform*>(c.get())) continue;

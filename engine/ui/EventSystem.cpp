@@ -1,0 +1,265 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/rendering/Camera.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+namespace engine {
+
+TARNEL_REGISTER(EventSystem, Behaviour) {
+    t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
+        .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
+    t.Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject);
+}
+
+namespace {
+std::vector<EventSystem*>& Registry() {
+    static std::vector<EventSystem*> systems;
+    return systems;
+}
+
+// The drawing position of a graphic among the graphics of its canvas layer: later draws over earlier.
+void Order(Transform* t, std::map<const GameObject*, int>& order, int& next) {
+    order[t->gameObject()] = next++;
+    for (Transform* c : t->Children())
+        Order(c, order, next);
+}
+
+bool InsideMasks(const GameObject& go, Vector2 screen, const Camera* camera) {
+    for (const Transform* t = go.transform()->parent(); t; t = t->parent())
+        if (auto* m = t->gameObject()->GetComponent<Mask>(); m && m->enabled())
+            if (auto* rt = dynamic_cast<const RectTransform*>(t);
+                rt && !rt->ContainsScreenPoint(screen, camera))
+                return false;
+    return true;
+}
+} // namespace
+
+EventSystem* EventSystem::current() {
+    return Registry().empty() ? nullptr : Registry().back();
+}
+
+void EventSystem::OnEnable() {
+    Registry().push_back(this);
+}
+void EventSystem::OnDisable() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void EventSystem::Start() {
+    if (firstSelectedGameObject && !selected_) SetSelectedGameObject(firstSelectedGameObject.Get());
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+    if (selecting_ || selected_.Get() == go) return;
+    selecting_ = true;
+    BaseEventData data;
+    if (GameObject* old = selected_.Get())
+        ExecuteEvents::Execute<IDeselectHandler>(old, data, &IDeselectHandler::OnDeselect);
+    selected_ = go;
+    if (go) ExecuteEvents::Execute<ISelectHandler>(go, data, &ISelectHandler::OnSelect);
+    selecting_ = false;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
+    struct Hit {
+        RaycastResult result;
+        bool overlay;
+        int sorting;
+        int order;
+    };
+    std::vector<Hit> hits;
+    std::map<const Canvas*, std::map<const GameObject*, int>> orders;
+    for (Graphic* g : Graphic::All()) {
+        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        Canvas* canvas = g->canvas();
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        Canvas* root = canvas->rootCanvas();
+        auto* raycaster = root->GetComponent<GraphicRaycaster>();
+        if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
+        if (!CanvasGroup::BlocksRaycastsAt(*g->gameObject())) continue;
+        const Camera* camera = root->EventCamera();
+        if (root->renderMode != RenderMode::ScreenSpaceOverlay && !camera) continue;
+        RectTransform* rt = g->rectTransform();
+        Vector2 local;
+        if (!rt || !rt->ScreenPointToLocalPoint(screen, camera, local) || !g->HitTest(local)) continue;
+        if (!InsideMasks(*g->gameObject(), screen, camera)) continue;
+        const Vector3 world = rt->TransformPoint({local, 0});
+        if (camera && raycaster->ignoreReversedGraphics &&
+            glm::dot(rt->forward(), world - camera->transform()->position()) < 0)
+            continue;
+        auto& order = orders[root];
+        if (order.empty()) {
+            int next = 0;
+            Order(root->transform(), order, next);
+        }
+        Hit h;
+        h.result.gameObject = g->gameObject();
+        h.result.graphic = g;
+        h.result.worldPosition = world;
+        h.result.screenPosition = screen;
+        h.result.distance = camera ? glm::length(world - camera->transform()->position()) : 0.0f;
+        h.overlay = !camera;
+        h.sorting = canvas->EffectiveSortingOrder();
+        h.order = order[g->gameObject()];
+        hits.push_back(h);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.overlay != b.overlay) return a.overlay;
+        if (a.sorting != b.sorting) return a.sorting > b.sorting;
+        if (a.result.distance != b.result.distance) return a.result.distance < b.result.distance;
+        return a.order > b.order;
+    });
+    std::vector<RaycastResult> out;
+    for (const Hit& h : hits)
+        out.push_back(h.result);
+    return out;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    const PointerEventData* p = GetPointer(pointerId);
+    return p && p->pointerEnter;
+}
+
+const PointerEventData* EventSystem::GetPointer(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : &it->second;
+}
+
+PointerEventData& EventSystem::Pointer(int id) {
+    auto [it, fresh] = pointers_.try_emplace(id);
+    if (fresh) it->second.pointerId = id;
+    return it->second;
+}
+
+void EventSystem::Update() {
+    Canvas::ForceUpdateCanvases();
+    const InputState& in = Input::Current();
+    for (const Touch& t : in.Touches()) {
+        const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        Process(Pointer(t.fingerId), t.position, t.phase == TouchPhase::Began, lifted, lifted);
+    }
+    // Fingers that vanished without a lift are let go.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        const bool live =
+            it->first == -1 || std::any_of(in.Touches().begin(), in.Touches().end(),
+                                           [&](const Touch& t) { return t.fingerId == it->first; });
+        if (!live) {
+            Process(it->second, it->second.position, false, it->second.pointerPress || it->second.pointerDrag,
+                    true);
+            it = pointers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Touch& t : in.Touches())
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) pointers_.erase(t.fingerId);
+    if (in.TouchCount() == 0)
+        Process(Pointer(-1), in.MousePosition(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), false);
+}
+
+void EventSystem::Process(PointerEventData& p, Vector2 position, bool pressed, bool released, bool leaves) {
+    p.delta = position - p.position;
+    p.position = position;
+    const auto hits = RaycastAll(position);
+    p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    GameObject* over = p.pointerCurrentRaycast.gameObject.Get();
+    Hover(p, over);
+    if (pressed) {
+        p.delta = {0, 0};
+        Press(p);
+    }
+    Drag(p);
+    if (released) Release(p);
+    if (leaves) Hover(p, nullptr);
+}
+
+void EventSystem::Hover(PointerEventData& p, GameObject* over) {
+    if (p.pointerEnter.Get() == over && over) return;
+    std::vector<GameObject*> now;
+    for (Transform* t = over ? over->transform() : nullptr; t; t = t->parent())
+        now.push_back(t->gameObject());
+    // Exits for the objects left, from the old hit up; enters for the new ones, likewise.
+    for (const Ref<GameObject>& old : std::vector<Ref<GameObject>>(p.hovered))
+        if (old && std::find(now.begin(), now.end(), old.Get()) == now.end())
+            ExecuteEvents::Execute<IPointerExitHandler>(old.Get(), p, &IPointerExitHandler::OnPointerExit);
+    std::vector<Ref<GameObject>> before = p.hovered;
+    p.pointerEnter = over;
+    p.hovered.assign(now.begin(), now.end());
+    for (GameObject* go : now)
+        if (std::find(before.begin(), before.end(), go) == before.end())
+            ExecuteEvents::Execute<IPointerEnterHandler>(go, p, &IPointerEnterHandler::OnPointerEnter);
+}
+
+void EventSystem::Press(PointerEventData& p) {
+    GameObject* hit = p.pointerCurrentRaycast.gameObject.Get();
+    p.eligibleForClick = true;
+    p.dragging = false;
+    p.useDragThreshold = true;
+    p.pressPosition = p.position;
+    p.pointerPressRaycast = p.pointerCurrentRaycast;
+    // A press elsewhere drops the selection, unless it lands on what is selected.
+    if (ExecuteEvents::GetEventHandler<ISelectHandler>(hit) != selected_.Get())
+        SetSelectedGameObject(nullptr);
+    GameObject* press =
+        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, p, &IPointerDownHandler::OnPointerDown);
+    if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    const float now = Engine::Exists() ? static_cast<float>(Engine::Current().clock().unscaledTime) : 0.0f;
+    if (press && press == p.pointerPress.Get() && now - p.clickTime < 0.3f)
+        ++p.clickCount;
+    else
+        p.clickCount = 1;
+    p.clickTime = now;
+    p.pointerPress = press;
+    p.rawPointerPress = hit;
+    p.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+    if (p.pointerDrag)
+        ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+            p.pointerDrag.Get(), p, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+}
+
+void EventSystem::Drag(PointerEventData& p) {
+    if (!p.pointerDrag || !p.IsPointerMoving()) return;
+    if (!p.dragging) {
+        const Vector2 moved = p.position - p.pressPosition;
+        const float threshold = static_cast<float>(pixelDragThreshold);
+        if (p.useDragThreshold && glm::dot(moved, moved) < threshold * threshold) return;
+        ExecuteEvents::Execute<IBeginDragHandler>(p.pointerDrag.Get(), p, &IBeginDragHandler::OnBeginDrag);
+        p.dragging = true;
+    }
+    // A drag taken by another object ends the press: no click for it.
+    if (p.pointerPress.Get() != p.pointerDrag.Get()) {
+        if (GameObject* press = p.pointerPress.Get())
+            ExecuteEvents::Execute<IPointerUpHandler>(press, p, &IPointerUpHandler::OnPointerUp);
+        p.eligibleForClick = false;
+        p.pointerPress = nullptr;
+        p.rawPointerPress = nullptr;
+    }
+    if (GameObject* drag = p.pointerDrag.Get())
+        ExecuteEvents::Execute<IDragHandler>(drag, p, &IDragHandler::OnDrag);
+}
+
+void EventSystem::Release(PointerEventData& p) {
+    GameObject* hit = p.pointerCurrentRaycast.gameObject.Get();
+    if (GameObject* press = p.pointerPress.Get()) {
+        ExecuteEvents::Execute<IPointerUpHandler>(press, p, &IPointerUpHandler::OnPointerUp);
+        if (p.eligibleForClick && ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit) == press)
+            ExecuteEvents::Execute<IPointerClickHandler>(press, p, &IPointerClickHandler::OnPointerClick);
+    }
+    if (p.dragging) {
+        if (hit) ExecuteEvents::ExecuteHierarchy<IDropHandler>(hit, p, &IDropHandler::OnDrop);
+        if (GameObject* drag = p.pointerDrag.Get())
+            ExecuteEvents::Execute<IEndDragHandler>(drag, p, &IEndDragHandler::OnEndDrag);
+    }
+    p.eligibleForClick = false;
+    p.dragging = false;
+    p.pointerPress = nullptr;
+    p.rawPointerPress = nullptr;
+    p.pointerDrag = nullptr;
+}
+
+} // namespace engine

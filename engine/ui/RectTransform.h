@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Camera;
+
+// An axis-aligned rectangle: (x, y) its lower-left corner.
+struct UIRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    Vector2 min() const { return {x, y}; }
+    Vector2 max() const { return {x + width, y + height}; }
+    Vector2 size() const { return {width, height}; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    // The overlap of two rectangles; zero-sized when they do not meet.
+    static UIRect Intersect(const UIRect& a, const UIRect& b);
+    static UIRect MinMax(Vector2 lo, Vector2 hi) { return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}; }
+    bool operator==(const UIRect&) const = default;
+};
+
+// The transform of a UI element: a rectangle placed in its parent's rectangle by anchors (fractions of
+// the parent's rect), a pivot (fraction of its own rect), the pivot's offset from the anchors and the
+// size beyond the anchors' span. Its local position follows from those and the parent's rect; code may
+// still move it through the plain transform, and the offset follows.
+//
+// A rect without a rect parent (a canvas root) takes its anchored position as its local position.
+class RectTransform : public Transform {
+    TARNEL_OBJECT(RectTransform)
+public:
+    enum class Axis { Horizontal, Vertical };
+
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{0, 0};
+    Vector2 sizeDelta{100, 100};
+
+    // A new object with a rect transform, under parent when given (keeping local values).
+    static RectTransform* Create(const std::string& name, Transform* parent = nullptr,
+                                 Scene* scene = nullptr);
+
+    // In local space, around the pivot.
+    UIRect rect() const;
+    RectTransform* parentRect() const;
+    // Sets sizeDelta so the rect has this size along the axis with the current anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // The four corners in world space: lower left, upper left, upper right, lower right.
+    std::array<Vector3, 4> GetWorldCorners() const;
+    std::array<Vector3, 4> GetLocalCorners() const;
+
+    // Puts the local position where anchors and offset say, after adopting any move made by code.
+    void Place();
+    // Places the rect parents from the root down, then this one: what reading world values needs.
+    void PlaceChain();
+
+    // A screen point (pixels, origin lower left) in this rect's local plane, seen through camera (null
+    // for a screen overlay). False when the ray misses the plane.
+    bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
+    bool ContainsScreenPoint(Vector2 screen, const Camera* camera) const;
+    // Where a world point shows on screen: through the camera, or as is for an overlay (null).
+    static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
+
+private:
+    Vector2 AnchorReference() const;
+    bool placed_ = false;
+    uint64_t placedStamp_ = 0;
+    Vector2 lastReference_{0, 0};
+};
+
+} // namespace engine

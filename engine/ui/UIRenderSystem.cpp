@@ -1,0 +1,189 @@
+#include "engine/ui/UIRenderSystem.h"
+
+#include "engine/render/Mesh.h"
+#include "engine/rendering/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+struct UIRenderSystem::Batch {
+    Mesh mesh;
+    std::unique_ptr<Material> material;
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<Color> colors;
+    std::shared_ptr<Texture> texture;
+    const Material* source = nullptr;
+};
+
+namespace {
+
+// Keeps the part of an axis-aligned quad inside the clip rect; other quads pass when their corners all
+// lie inside and are dropped otherwise.
+bool ClipQuad(UIVertex* q, const UIRect& clip) {
+    const bool aligned = q[0].position.x == q[1].position.x && q[2].position.x == q[3].position.x &&
+                         q[0].position.y == q[3].position.y && q[1].position.y == q[2].position.y;
+    if (!aligned) {
+        for (int i = 0; i < 4; ++i)
+            if (!clip.Contains(Vector2(q[i].position))) return false;
+        return true;
+    }
+    const Vector2 lo = glm::min(Vector2(q[0].position), Vector2(q[2].position));
+    const Vector2 hi = glm::max(Vector2(q[0].position), Vector2(q[2].position));
+    const UIRect in = UIRect::Intersect(UIRect::MinMax(lo, hi), clip);
+    if (in.width <= 0 || in.height <= 0) return false;
+    for (int i = 0; i < 4; ++i) {
+        Vector2 p = Vector2(q[i].position);
+        const Vector2 clamped = glm::clamp(p, in.min(), in.max());
+        // The uv moves with the corner: along each axis between the quad's two uvs at that axis's ends.
+        const Vector2 t = (clamped - lo) / glm::max(hi - lo, Vector2(1e-6f));
+        const int left = q[0].position.x == lo.x ? 0 : 2, bottom = q[0].position.y == lo.y ? 0 : 1;
+        const int right = 2 - left, top = 1 - bottom;
+        const float uvLeft = q[left].uv.x, uvRight = q[right].uv.x;
+        const float uvBottom = q[bottom == 0 ? 0 : 1].uv.y, uvTop = q[top == 0 ? 0 : 1].uv.y;
+        q[i].uv = {uvLeft + (uvRight - uvLeft) * t.x, uvBottom + (uvTop - uvBottom) * t.y};
+        q[i].position = {clamped, q[i].position.z};
+    }
+    return true;
+}
+
+struct Walk {
+    Canvas* layer;
+    Matrix4x4 toLayer;
+    std::vector<std::pair<Graphic*, std::pair<bool, UIRect>>> out;
+
+    void Visit(Transform* t, bool clipped, UIRect clip) {
+        GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy()) return;
+        // A nested canvas that sorts itself is its own layer.
+        if (auto* c = go->GetComponent<Canvas>(); c && c != layer && c->enabled() && c->overrideSorting)
+            return;
+        auto* mask = go->GetComponent<Mask>();
+        const bool masking = mask && mask->enabled();
+        for (Graphic* g : go->GetComponents<Graphic>())
+            if (g->isActiveAndEnabled() && (!masking || mask->showMaskGraphic))
+                out.push_back({g, {clipped, clip}});
+        if (masking)
+            if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+                const auto corners = rt->GetWorldCorners();
+                const Vector2 a = Vector2(toLayer * glm::vec4(corners[0], 1)),
+                              b = Vector2(toLayer * glm::vec4(corners[2], 1));
+                const UIRect r = UIRect::MinMax(glm::min(a, b), glm::max(a, b));
+                clip = clipped ? UIRect::Intersect(clip, r) : r;
+                clipped = true;
+            }
+        for (Transform* c : t->Children())
+            Visit(c, clipped, clip);
+    }
+};
+
+} // namespace
+
+UIRenderSystem::UIRenderSystem(Engine& engine, GraphicsDevice& device)
+    : engine_(engine), device_(device), white_(std::make_shared<Texture2D>(1, 1)) {}
+
+UIRenderSystem::~UIRenderSystem() = default;
+
+UIRenderSystem::Batch& UIRenderSystem::NextBatch() {
+    if (used_ == batches_.size()) batches_.push_back(std::make_unique<Batch>());
+    Batch& b = *batches_[used_++];
+    b.positions.clear();
+    b.uvs.clear();
+    b.colors.clear();
+    b.texture.reset();
+    b.source = nullptr;
+    return b;
+}
+
+void UIRenderSystem::Render() {
+    std::vector<Canvas*> layers;
+    for (Canvas* c : Canvas::All())
+        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) layers.push_back(c);
+    auto overlay = [](Canvas* c) {
+        Canvas* root = c->rootCanvas();
+        return root->renderMode == RenderMode::ScreenSpaceOverlay ||
+               (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera);
+    };
+    std::stable_sort(layers.begin(), layers.end(), [&](Canvas* a, Canvas* b) {
+        if (overlay(a) != overlay(b)) return !overlay(a);
+        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
+    });
+    for (Canvas* c : layers)
+        DrawCanvas(*c);
+}
+
+void UIRenderSystem::DrawCanvas(Canvas& canvas) {
+    RectTransform* rt = canvas.rectTransform();
+    if (!rt) return;
+    Canvas* root = canvas.rootCanvas();
+    if (root == &canvas) canvas.UpdateLayout();
+    rt->PlaceChain();
+
+    CameraState state;
+    Camera* camera = root->EventCamera();
+    if (camera && !camera->isActiveAndEnabled()) return;
+    if (camera) {
+        state = camera->State();
+    } else {
+        const Vector2 screen = Canvas::ScreenSize();
+        state.projection = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
+    }
+    state.clearFlags = ClearFlags::Nothing;
+
+    const Matrix4x4 toWorld = rt->localToWorldMatrix();
+    Walk walk{&canvas, rt->worldToLocalMatrix(), {}};
+    walk.Visit(rt, false, {});
+
+    used_ = 0;
+    Batch* batch = nullptr;
+    for (auto& [g, clipping] : walk.out) {
+        std::vector<UIVertex> quads = g->BuildQuads();
+        if (quads.empty()) continue;
+        const std::shared_ptr<Texture> tex = g->mainTexture() ? g->mainTexture() : white_;
+        const Material* source = g->material.get();
+        if (!batch || batch->texture != tex || batch->source != source) {
+            batch = &NextBatch();
+            batch->texture = tex;
+            batch->source = source;
+        }
+        const Matrix4x4 m = walk.toLayer * g->transform()->localToWorldMatrix();
+        const Color tint = g->tint() * Color(1, 1, 1, CanvasGroup::AlphaOf(*g->gameObject()));
+        for (size_t i = 0; i + 3 < quads.size(); i += 4) {
+            UIVertex* q = &quads[i];
+            for (int k = 0; k < 4; ++k)
+                q[k].position = Vector3(m * glm::vec4(q[k].position, 1.0f));
+            if (clipping.first && !ClipQuad(q, clipping.second)) continue;
+            for (int k = 0; k < 4; ++k) {
+                batch->positions.push_back(q[k].position);
+                batch->uvs.push_back(q[k].uv);
+                batch->colors.push_back(q[k].color * tint);
+            }
+        }
+    }
+    if (used_ == 0) return;
+    device_.BeginCamera(state);
+    for (size_t i = 0; i < used_; ++i) {
+        Batch& b = *batches_[i];
+        if (b.positions.empty()) continue;
+        std::vector<uint32_t> indices;
+        for (uint32_t v = 0; v < b.positions.size(); v += 4)
+            indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        b.mesh.SetVertices(b.positions);
+        b.mesh.SetUv(b.uvs);
+        b.mesh.SetColors(b.colors);
+        b.mesh.SetIndices(std::move(indices));
+        if (b.source)
+            b.material = std::make_unique<Material>(*b.source);
+        else if (!b.material || b.material->GetShader() != Shader::Find("UI"))
+            b.material = std::make_unique<Material>("UI");
+        b.material->SetMainTexture(b.texture);
+        for (int pass = 0; pass < b.material->PassCount(); ++pass)
+            device_.DrawMesh(b.mesh, 0, *b.material, pass, toWorld);
+    }
+}
+
+} // namespace engine
