@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
+#include "engine/input/InjectedInputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/render/GlContext.h"
@@ -99,6 +100,17 @@ engine::SceneManager* AddGameSystems(engine::Engine& engine, engine::GraphicsDev
     return scenes;
 }
 
+// Without a window nobody presses anything, but the frame still reads the devices as the game expects.
+struct HeadlessInput {
+    explicit HeadlessInput(engine::Engine& engine) {
+        engine::Input::SetCurrent(&state);
+        state.Virtual().LoadAsset();
+        engine.AddSystem(std::make_unique<engine::InjectedInputSystem>(state, engine.clock()));
+    }
+    ~HeadlessInput() { engine::Input::SetCurrent(nullptr); }
+    engine::InputState state;
+};
+
 // Reads the build list and loads the first scene: 0 when it is ready, else the exit status.
 int StartContent(engine::SceneManager& scenes, const Arguments& args) {
     std::string error;
@@ -121,6 +133,7 @@ int RunHeadless(const Arguments& args) {
     // Renders through the null device, so cameras, materials and visibility behave as in a window.
     engine::NullDevice device;
     engine::Engine engine;
+    HeadlessInput input(engine);
     engine::SceneManager* scenes = AddGameSystems(engine, device, false);
     if (int status = StartContent(*scenes, args)) return status;
     long frames = args.frames < 0 ? 600 : args.frames;
@@ -140,6 +153,7 @@ int RunScreenshot(const Arguments& args) {
         return 1;
     }
     engine::Engine engine;
+    HeadlessInput input(engine);
     engine::SceneManager* scenes = AddGameSystems(engine, *device, false);
     if (int status = StartContent(*scenes, args)) return status;
     const long frames = args.frames < 1 ? 1 : args.frames;

@@ -44,3 +44,6 @@ private:
 };
 
 } // namespace engine
+
+// The component lookups are templates defined with the game object; any file that sees Component sees them.
+#include "engine/core/GameObject.h"

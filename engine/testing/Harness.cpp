@@ -2,12 +2,18 @@
 
 #include <cmath>
 
+#include "engine/input/Input.h"
+
 namespace engine::testing {
 
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) : options_(options), engine_(std::make_unique<Engine>()) {
     SetRoutineErrorHandler([](const std::string& line) { Log::Error(line); });
+    previousInput_ = &Input::Current();
+    Input::SetCurrent(&input_);
+    input_.Virtual().LoadAsset();
+    inputSystem_ = engine_->AddSystem(std::make_unique<InjectedInputSystem>(input_, engine_->clock()));
     scenes_ = engine_->AddSystem(std::make_unique<SceneManager>(*engine_));
     if (options_.loadBuildList) {
         std::string error;
@@ -15,7 +21,10 @@ Harness::Harness(Options options) : options_(options), engine_(std::make_unique<
     }
 }
 
-Harness::~Harness() { engine_.reset(); }
+Harness::~Harness() {
+    engine_.reset();
+    if (&Input::Current() == &input_) Input::SetCurrent(previousInput_);
+}
 
 bool Harness::LoadScene(const std::string& name, LoadSceneMode mode) { return scenes_->LoadScene(name, mode); }
 

@@ -5,12 +5,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InjectedInputSystem.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine::testing {
 
 // Boots the engine headless with a fixed frame step for tests: scenes from assets/ or inline JSON,
-// frames run one by one, every log line captured.
+// frames run one by one, device events injected frame by frame, every log line captured.
 class Harness {
 public:
     struct Options {
@@ -24,6 +25,9 @@ public:
     Engine& engine() { return *engine_; }
     SceneManager& scenes() { return *scenes_; }
     LogCapture& log() { return log_; }
+    InputState& input() { return input_; }
+    // Device events for the next frame (keys, mouse, touches, pads through InputState's Inject calls).
+    void Inject(InjectedInputSystem::Events events) { inputSystem_->Queue(std::move(events)); }
     double frameStep() const { return options_.frameStep; }
 
     bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
@@ -42,7 +46,10 @@ public:
 private:
     Options options_;
     LogCapture log_;
+    InputState input_;
+    InputState* previousInput_ = nullptr;
     std::unique_ptr<Engine> engine_;
+    InjectedInputSystem* inputSystem_ = nullptr;
     SceneManager* scenes_ = nullptr;
 };
 

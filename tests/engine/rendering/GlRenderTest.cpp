@@ -129,7 +129,8 @@ TEST_F(GlRender, GreyboxScreenshotShowsFloorBelowAndSkyAbove) {
     const float facing = std::max(0.0f, -sun->transform()->forward().y);
     const Color light = RenderSettings::ambientLight * RenderSettings::ambientIntensity +
                         sun->color * (sun->intensity * facing);
-    ExpectNear(image.At(640, 150), Rgba8::FromColor(albedo * light), 4, "floor");
+    // Between the ground pads in front of the player and the objects behind them.
+    ExpectNear(image.At(640, 300), Rgba8::FromColor(albedo * light), 4, "floor");
     EXPECT_TRUE(floor->isVisible());
 }
 
