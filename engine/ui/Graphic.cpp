@@ -15,7 +15,7 @@ TARNEL_REGISTER(Graphic, Behaviour) {
 
 TARNEL_REGISTER(UIImage, Graphic) {
     t.Field("sprite", &UIImage::sprite)
-        .Field("type", &UIImage::type)
+        .Field("imageType", &UIImage::type)
         .Field("fillMethod", &UIImage::fillMethod)
         .Field("fillOrigin", &UIImage::fillOrigin)
         .Field("fillAmount", &UIImage::fillAmount)

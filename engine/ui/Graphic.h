@@ -72,6 +72,7 @@ public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     std::shared_ptr<Texture2D> sprite;
+    // "imageType" in content, where "type" names the component.
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.

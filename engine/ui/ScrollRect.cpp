@@ -80,7 +80,10 @@ bool ScrollRect::LocalPointer(const PointerEventData& e, Vector2& local) const {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.button != PointerButton::Left || !isActiveAndEnabled() || !content) return;
-    if (!LocalPointer(e, pointerStart_)) return;
+    // From the press, so the content keeps under the finger through the drag threshold too.
+    PointerEventData press = e;
+    press.position = e.pressPosition;
+    if (!LocalPointer(press, pointerStart_)) return;
     content->PlaceChain();
     contentStart_ = content->anchoredPosition;
     dragging_ = true;
