@@ -44,9 +44,8 @@ protected:
     void Load(bool padConnected) {
         if (padConnected) input.InjectGamepadAdded(kPadA, "Pad A");
         ASSERT_TRUE(harness.LoadScene("MainMenu"));
-        // The host scene does not carry the player facade yet; it is added where the host keeps it.
-        players = engine::GameObject::Create("PlayerController", harness.engine().activeScene())
-                      ->AddComponent<PlayerController>();
+        players = PlayerController::Instance();
+        ASSERT_NE(players, nullptr) << "the host scene carries the player facade";
         engine::Json doc;
         std::string error;
         ASSERT_TRUE(engine::ContentLoader::ParseFile("scenes/Greybox.json", doc, error)) << error;
