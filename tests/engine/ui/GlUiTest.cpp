@@ -1,0 +1,104 @@
+#include "UiFixture.h"
+
+#include "engine/core/Assets.h"
+#include "engine/render/GlDevice.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/RenderSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRenderSystem.h"
+
+namespace engine {
+namespace {
+
+// Real frames offscreen: an overlay canvas over a camera's blue background.
+class GlUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        context_ = GlContext::CreateOffscreen(320, 180, &error);
+        if (!context_) GTEST_SKIP() << "no offscreen GL context: " << error;
+        device_ = GlDevice::Create(*context_, &error);
+        if (!device_) GTEST_SKIP() << error;
+        harness_ = std::make_unique<testing::Harness>();
+        harness_->LoadSceneJson(R"({"objects": []})", "UI", LoadSceneMode::Single);
+        Engine& engine = harness_->engine();
+        engine.AddSystem(std::make_unique<RenderSystem>(engine, *device_));
+        engine.AddSystem(std::make_unique<UIRenderSystem>(engine, *device_));
+        auto* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color::Blue();
+        canvas_ = RectTransform::Create("Canvas");
+        canvas_->gameObject()->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        harness_.reset();
+        Assets::ClearCache();
+        if (device_) EXPECT_EQ(device_->TakeGlError(), 0u);
+        device_.reset();
+        context_.reset();
+    }
+    RectTransform* Child(const std::string& name, Vector2 lowerLeft, Vector2 size) {
+        RectTransform* rt = RectTransform::Create(name, canvas_);
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = lowerLeft;
+        rt->sizeDelta = size;
+        return rt;
+    }
+
+    std::unique_ptr<GlContext> context_;
+    std::unique_ptr<GlDevice> device_;
+    std::unique_ptr<testing::Harness> harness_;
+    RectTransform* canvas_ = nullptr;
+};
+
+TEST_F(GlUi, AnImageAndATextDrawOverTheSceneWhereTheirRectsAre) {
+    auto* image = Child("Image", {20, 20}, {60, 40})->gameObject()->AddComponent<UIImage>();
+    image->color = Color::Red();
+    // A half-filled image shows only its left half.
+    auto* bar = Child("Bar", {20, 120}, {100, 20})->gameObject()->AddComponent<UIImage>();
+    bar->color = Color::Green();
+    bar->type = UIImage::Type::Filled;
+    bar->fillAmount = 0.5f;
+    auto* text = Child("Text", {160, 20}, {150, 100})->gameObject()->AddComponent<Text>();
+    text->text = "\xE2\x96\x88\xE2\x96\x88"; // two full blocks
+    text->fontSize = 40;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::White();
+    harness_->RunFrames(1);
+
+    const Image frame = device_->ReadPixels(nullptr);
+    auto at = [&](int x, int y) { return frame.At(x, y); };
+    EXPECT_EQ(at(50, 40), (Rgba8{255, 0, 0, 255})) << "inside the image";
+    EXPECT_EQ(at(10, 10), (Rgba8{0, 0, 255, 255})) << "the camera's background around it";
+    EXPECT_EQ(at(40, 130), (Rgba8{0, 255, 0, 255})) << "the filled half";
+    EXPECT_EQ(at(100, 130), (Rgba8{0, 0, 255, 255})) << "the empty half";
+    // The glyphs cover the middle of the text's rect in white; its corners stay blue.
+    int white = 0;
+    for (int y = 50; y < 90; ++y)
+        for (int x = 200; x < 270; ++x)
+            white += at(x, y).r > 200 && at(x, y).b > 200 ? 1 : 0;
+    EXPECT_GT(white, 40 * 40) << "the block glyphs are drawn";
+    EXPECT_EQ(at(162, 22), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(GlUi, AMaskClipsItsChildrenAndAGroupFadesThem) {
+    RectTransform* window = Child("Window", {100, 50}, {100, 80});
+    window->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    window->gameObject()->AddComponent<UIImage>();
+    RectTransform* inner = RectTransform::Create("Inner", window);
+    inner->sizeDelta = {300, 40};
+    inner->gameObject()->AddComponent<UIImage>()->color = Color::Red();
+    window->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    harness_->RunFrames(1);
+
+    const Image frame = device_->ReadPixels(nullptr);
+    const Rgba8 mixed = frame.At(150, 90);
+    EXPECT_NEAR(mixed.r, 128, 3) << "half red over blue";
+    EXPECT_NEAR(mixed.b, 127, 3);
+    EXPECT_EQ(frame.At(90, 90), (Rgba8{0, 0, 255, 255})) << "clipped left of the window";
+    EXPECT_EQ(frame.At(210, 90), (Rgba8{0, 0, 255, 255})) << "clipped right of the window";
+    EXPECT_EQ(frame.At(150, 120), (Rgba8{0, 0, 255, 255})) << "the mask's own graphic is hidden";
+}
+
+} // namespace
+} // namespace engine
