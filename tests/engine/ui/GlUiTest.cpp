@@ -33,7 +33,9 @@ protected:
     void TearDown() override {
         harness_.reset();
         Assets::ClearCache();
-        if (device_) EXPECT_EQ(device_->TakeGlError(), 0u);
+        if (device_) {
+            EXPECT_EQ(device_->TakeGlError(), 0u);
+        }
         device_.reset();
         context_.reset();
     }
