@@ -24,6 +24,7 @@
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/ui/UIRenderSystem.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowSystem.h"
 #include "game/foundation/RecordStorage.h"
@@ -94,6 +95,8 @@ bool LoadFirstScene(engine::SceneManager& scenes, const std::string& name) {
 engine::SceneManager* AddGameSystems(engine::Engine& engine, engine::GraphicsDevice& device,
                                      bool preferOpenAL) {
     engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, device));
+    // After the cameras, so interfaces draw over their images.
+    engine.AddSystem(std::make_unique<engine::UIRenderSystem>(engine, device));
     auto* scenes = engine.AddSystem(std::make_unique<engine::SceneManager>(engine));
     engine.AddSystem(std::make_unique<engine::PhysicsSystem>());
     engine.AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(preferOpenAL)));
@@ -101,13 +104,16 @@ engine::SceneManager* AddGameSystems(engine::Engine& engine, engine::GraphicsDev
 }
 
 // Without a window nobody presses anything, but the frame still reads the devices as the game expects.
+// It outlives the engine, whose objects unsubscribe from it as they go.
 struct HeadlessInput {
-    explicit HeadlessInput(engine::Engine& engine) {
+    HeadlessInput() {
         engine::Input::SetCurrent(&state);
         state.Virtual().LoadAsset();
-        engine.AddSystem(std::make_unique<engine::InjectedInputSystem>(state, engine.clock()));
     }
     ~HeadlessInput() { engine::Input::SetCurrent(nullptr); }
+    void Attach(engine::Engine& engine) {
+        engine.AddSystem(std::make_unique<engine::InjectedInputSystem>(state, engine.clock()));
+    }
     engine::InputState state;
 };
 
@@ -132,8 +138,9 @@ int ContentStatus(const engine::SceneManager& scenes) {
 int RunHeadless(const Arguments& args) {
     // Renders through the null device, so cameras, materials and visibility behave as in a window.
     engine::NullDevice device;
+    HeadlessInput input;
     engine::Engine engine;
-    HeadlessInput input(engine);
+    input.Attach(engine);
     engine::SceneManager* scenes = AddGameSystems(engine, device, false);
     if (int status = StartContent(*scenes, args)) return status;
     long frames = args.frames < 0 ? 600 : args.frames;
@@ -152,8 +159,9 @@ int RunScreenshot(const Arguments& args) {
         engine::Log::Error("Cannot render offscreen: " + error);
         return 1;
     }
+    HeadlessInput input;
     engine::Engine engine;
-    HeadlessInput input(engine);
+    input.Attach(engine);
     engine::SceneManager* scenes = AddGameSystems(engine, *device, false);
     if (int status = StartContent(*scenes, args)) return status;
     const long frames = args.frames < 1 ? 1 : args.frames;

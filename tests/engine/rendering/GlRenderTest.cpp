@@ -107,6 +107,11 @@ TEST_F(GlRender, GreyboxScreenshotShowsFloorBelowAndSkyAbove) {
     ASSERT_TRUE(ContentLoader::ParseFile("scenes/Greybox.json", doc, error)) << error;
     ASSERT_NE(scene_->harness.scenes().LoadSceneFromDocument(doc, "Greybox", LoadSceneMode::Single), nullptr);
     EXPECT_TRUE(scene_->harness.ContentErrors().empty()) << scene_->harness.ContentErrors().front();
+    // The plain scene: the game's bloom on the player's camera would shift the colours checked below.
+    const TypeInfo* bloom = TypeRegistry::Find("BloomCrepuscularMSAA");
+    ASSERT_NE(bloom, nullptr);
+    for (Behaviour* b : Camera::main()->GetComponents<Behaviour>())
+        if (bloom->isInstance(b)) b->SetEnabled(false);
     scene_->harness.RunFrames(2);
     const Image image = device_->ReadPixels(nullptr);
     ASSERT_EQ(image.width, 1280);
