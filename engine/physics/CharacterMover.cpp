@@ -121,13 +121,19 @@ void CharacterMover::Slide(Attempt& attempt, const glm::vec3& displacement, Pass
     // Contacts this far above the foot are walls even on a walkable normal: that is where steps end.
     const float climbable =
         std::max(stepOffset_, radius_ * (1.0f - std::cos(slopeLimit_ * kDeg2Rad))) + 1e-3f;
+    // The fall probes past its end: ground resting a skin away must still be found, and a sweep that
+    // ends exactly touching reports nothing.
+    const float probe = pass == Pass::Down ? 2.0f * skinWidth_ : 0.0f;
     glm::vec3 remaining = displacement;
     for (int i = 0; i < kMaxSlides; ++i) {
         const float length = glm::length(remaining);
-        if (length < kTinyMove) return;
-        const glm::vec3 direction = remaining / length;
-        const auto hit = world_.impl_->Sweep(*capsule_, At(attempt.center), At(attempt.center + remaining),
-                                             filter, true, false);
+        // A fall of nothing still probes once, so a character walking level keeps its ground.
+        const bool probeOnly = pass == Pass::Down && i == 0 && length < kTinyMove;
+        if (length < kTinyMove && !probeOnly) return;
+        const glm::vec3 direction = probeOnly ? glm::vec3(0.0f, -1.0f, 0.0f) : remaining / length;
+        const float reach = length + probe;
+        const auto hit = world_.impl_->Sweep(*capsule_, At(attempt.center),
+                                             At(attempt.center + direction * reach), filter, true, false);
         if (!hit) {
             attempt.center += remaining;
             attempt.travelled += length;
@@ -135,7 +141,7 @@ void CharacterMover::Slide(Attempt& attempt, const glm::vec3& displacement, Pass
         }
         // Stop skinWidth short of the surface, measured along its normal.
         const float approach = std::max(-glm::dot(direction, hit->normal), 0.1f);
-        const float travel = std::clamp(hit->fraction * length - skinWidth_ / approach, 0.0f, length);
+        const float travel = std::clamp(hit->fraction * reach - skinWidth_ / approach, 0.0f, length);
         attempt.center += direction * travel;
         attempt.travelled += travel;
         remaining -= direction * travel;
@@ -163,7 +169,8 @@ void CharacterMover::Slide(Attempt& attempt, const glm::vec3& displacement, Pass
             attempt.grounded = true;
             attempt.groundPoint = hit->point;
             attempt.groundNormal = hit->normal;
-            if (Walkable(hit->normal)) {
+            // Resting on an edge counts as standing when the face under it is walkable.
+            if (WalkableUnder(hit->point, hit->normal)) {
                 remaining = glm::vec3(0.0f);
             } else {
                 // Too steep to stand on: the rest of the fall slides down it.
@@ -204,7 +211,7 @@ CharacterMover::Attempt CharacterMover::Run(const glm::vec3& center, const glm::
     }
     Slide(attempt, glm::vec3(motion.x, 0.0f, motion.z), Pass::Side, footY, moveDirection);
     const float down = std::max(-motion.y, 0.0f) + lift;
-    if (down > 0.0f) Slide(attempt, glm::vec3(0.0f, -down, 0.0f), Pass::Down, footY, moveDirection);
+    if (motion.y <= 0.0f) Slide(attempt, glm::vec3(0.0f, -down, 0.0f), Pass::Down, footY, moveDirection);
     return attempt;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace engine {
 namespace {
@@ -144,6 +145,77 @@ INSTANTIATE_TEST_SUITE_P(Heights, MoverOnSteps,
                          ::testing::Values(StepCase{0.05f, true}, StepCase{0.2f, true}, StepCase{0.28f, true},
                                            StepCase{0.35f, false}, StepCase{0.6f, false},
                                            StepCase{1.5f, false}));
+
+// The player's capsule, centred on its position, driven as the player drives it: a steady walk and,
+// while grounded, a constant pull down added to every move.
+struct PulledStepCase {
+    float height;
+    float pull; // m/s
+    bool climbs;
+};
+
+void PrintTo(const PulledStepCase& c, std::ostream* os) {
+    *os << c.height << " m step, pulled down at " << c.pull << " m/s";
+}
+
+class PlayerCapsuleOnSteps : public ::testing::TestWithParam<PulledStepCase> {
+protected:
+    static constexpr float kRadius = 0.4f;
+    static constexpr float kHalfHeight = 0.9f;
+    static constexpr float kPlayerSkin = 0.04f;
+    static constexpr float kFace = 2.0f;
+
+    PlayerCapsuleOnSteps() {
+        test::AddFloor(world);
+        const float h = GetParam().height;
+        world.CreateBody(BoxBody({0, h * 0.5f, kFace + 5.0f}, {6, h, 10}));
+        CharacterMoverDesc desc;
+        desc.radius = kRadius;
+        desc.height = kHalfHeight * 2.0f;
+        desc.center = {0, 0, 0};
+        desc.stepOffset = 0.35f;
+        desc.skinWidth = kPlayerSkin;
+        desc.position = {0, kHalfHeight + kPlayerSkin, 0};
+        mover = std::make_unique<CharacterMover>(world, desc);
+        mover->Move({0, -0.1f, 0}, kDt);
+    }
+
+    PhysicsWorld world;
+    std::unique_ptr<CharacterMover> mover;
+};
+
+TEST_P(PlayerCapsuleOnSteps, ClimbsWithoutSinkingOrLosingTheGround) {
+    const auto [h, pull, climbs] = GetParam();
+    ASSERT_TRUE(mover->IsGrounded());
+    int airborne = 0;
+    float lowestOnTop = 1e9f;
+    for (int i = 0; i < 75; ++i) {
+        const float down = mover->IsGrounded() ? pull * kDt : 0.1f;
+        mover->Move({0, -down, 3.0f * kDt}, kDt);
+        world.Step(kDt);
+        if (!mover->IsGrounded()) ++airborne;
+        if (mover->Position().z > kFace + kRadius)
+            lowestOnTop = std::min(lowestOnTop, mover->Position().y - kHalfHeight);
+    }
+    EXPECT_EQ(airborne, 0) << "every move ends on the ground";
+    const glm::vec3 p = mover->Position();
+    if (climbs) {
+        EXPECT_GT(p.z, 3.5f);
+        EXPECT_NEAR(p.y - kHalfHeight, h + kPlayerSkin, 0.02f);
+        EXPECT_GT(lowestOnTop, h + kPlayerSkin * 0.5f) << "the capsule never sinks into the tread";
+    } else {
+        EXPECT_LT(p.z, kFace - kRadius + 1e-3f);
+        EXPECT_NEAR(p.y - kHalfHeight, kPlayerSkin, 0.02f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeightsAndPulls, PlayerCapsuleOnSteps,
+    ::testing::Values(PulledStepCase{0.1f, 5.0f, true}, PulledStepCase{0.25f, 5.0f, true},
+                      PulledStepCase{0.34f, 5.0f, true}, PulledStepCase{0.5f, 5.0f, false},
+                      PulledStepCase{0.15f, 2.0f, true}, PulledStepCase{0.1f, 0.0f, true},
+                      PulledStepCase{0.25f, 0.0f, true}, PulledStepCase{0.34f, 0.0f, true},
+                      PulledStepCase{0.5f, 0.0f, false}));
 
 TEST_F(Mover, ACeilingStopsARiseWithAbove) {
     const BodyId ceiling = world.CreateBody(BoxBody({0, 3, 0}, {10, 1, 10})); // underside at 2.5

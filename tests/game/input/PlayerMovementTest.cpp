@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/game/input/PlayerFixture.h"
 
@@ -95,6 +96,40 @@ TEST_P(PlayerOnSteps, AStepAboveTheStepOffsetBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, PlayerOnSteps, ::testing::Values(0.5f, 0.7f));
+
+TEST_F(PlayerTest, WalksUpGreyboxStairsStandingOnEveryTread) {
+    // Four treads a metre deep rising 0.25 each, the first face at z = 1.5, as in the greybox.
+    constexpr int kTreads = 4;
+    constexpr float kRise = 0.25f;
+    std::string level = kFlatFloor;
+    for (int i = 0; i < kTreads; ++i) {
+        float top = kRise * (i + 1);
+        level += R"(, {"id": "step)" + std::to_string(i) +
+                 R"(", "name": "Step", "transform": {"position": [0, )" + std::to_string(top / 2) + ", " +
+                 std::to_string(2 + i) + R"(]}, "components": [{"type": "BoxCollider", "size": [3, )" +
+                 std::to_string(top) + R"(, 1]}]})";
+    }
+    LoadLevel(level);
+    float startY = Position().y;
+    float radius = Mover()->radius;
+    std::vector<int> framesOnTread(kTreads, 0);
+    Hold(KeyCode::W);
+    ASSERT_TRUE(harness.RunUntil(
+        [&] {
+            // Clear of both edges the whole capsule stands on the tread.
+            for (int i = 0; i < kTreads; ++i) {
+                float front = 1.5f + i;
+                if (Position().z < front + radius || Position().z > front + 1 - radius) continue;
+                ++framesOnTread[i];
+                EXPECT_TRUE(Mover()->isGrounded()) << "tread " << i << " at z " << Position().z;
+                EXPECT_NEAR(Position().y, startY + kRise * (i + 1), 0.02f) << "tread " << i;
+            }
+            return Position().z > 1.5f + kTreads - 0.5f;
+        },
+        60 * 5));
+    for (int i = 0; i < kTreads; ++i)
+        EXPECT_GT(framesOnTread[i], 0) << "walked over tread " << i;
+}
 
 TEST_F(PlayerTest, AJumpRisesLandsAndDipsTheCamera) {
     LoadLevel(kFlatFloor);
