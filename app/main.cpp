@@ -75,20 +75,28 @@ bool Parse(int argc, char** argv, Arguments& a) {
     return true;
 }
 
-// A scene of the build list by name, else a file under assets/scenes (test and greybox scenes).
+// The host scene, and a named scene on top of it as the game loads its chapters: a scene of the build
+// list, or a file under assets/scenes (test and greybox scenes).
 bool LoadFirstScene(engine::SceneManager& scenes, const std::string& name) {
-    if (name.empty()) return scenes.LoadScene(0);
-    if (scenes.buildList().IndexOf(name) >= 0) return scenes.LoadScene(name);
-    engine::Json doc;
-    std::string error;
-    std::string path = "scenes/" + name + ".json";
-    if (name.find('/') != std::string::npos || !engine::ContentLoader::ParseFile(path, doc, error)) {
-        engine::Log::Error("Scene '" + name + "' is neither in the build list nor a scene file" +
-                           (error.empty() ? "" : ": " + error));
-        return false;
+    if (!scenes.LoadScene(0)) return false;
+    if (name.empty() || scenes.buildList().IndexOf(name) == 0) return true;
+    engine::Scene* loaded = nullptr;
+    if (scenes.buildList().IndexOf(name) > 0) {
+        if (!scenes.LoadScene(name, engine::LoadSceneMode::Additive)) return false;
+        loaded = scenes.GetSceneByName(name);
+    } else {
+        engine::Json doc;
+        std::string error;
+        std::string path = "scenes/" + name + ".json";
+        if (name.find('/') != std::string::npos || !engine::ContentLoader::ParseFile(path, doc, error)) {
+            engine::Log::Error("Scene '" + name + "' is neither in the build list nor a scene file" +
+                               (error.empty() ? "" : ": " + error));
+            return false;
+        }
+        loaded = scenes.LoadSceneFromDocument(doc, name, engine::LoadSceneMode::Additive);
     }
-    scenes.LoadSceneFromDocument(doc, name, engine::LoadSceneMode::Single);
-    return true;
+    if (loaded) scenes.SetActiveScene(loaded);
+    return loaded != nullptr;
 }
 
 // The services every run mode has; the window and its input come first where there is one.
