@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 
 namespace engine {
 
@@ -170,18 +169,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const Json& doc, const std::
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& fullPath, std::string& error) {
-    std::ifstream in(fullPath);
-    if (!in) {
-        error = fullPath + ": cannot open the file";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = fullPath + ": not valid JSON";
-        return nullptr;
-    }
+    Json doc;
+    if (!ReadJsonFile(fullPath, doc, error)) return nullptr;
     auto clip = Parse(doc, fullPath, error);
     if (clip) {
         // "door_open.anim.json" and "door_open.json" are both the clip "door_open".

@@ -1,10 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 
 namespace engine {
 
@@ -168,18 +167,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& doc, c
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& fullPath,
                                                              std::string& error) {
-    std::ifstream in(fullPath);
-    if (!in) {
-        error = fullPath + ": cannot open the file";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = fullPath + ": not valid JSON";
-        return nullptr;
-    }
+    Json doc;
+    if (!ReadJsonFile(fullPath, doc, error)) return nullptr;
     return Parse(doc, fullPath, error);
 }
 

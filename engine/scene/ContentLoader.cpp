@@ -1,9 +1,9 @@
 #include "engine/scene/ContentLoader.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
 
@@ -50,17 +50,8 @@ std::shared_ptr<void> DocumentContext::LoadAsset(std::type_index type, const std
 namespace {
 [[maybe_unused]] const bool prefabLoader = [] {
     Assets::Register<Prefab>([](const std::string& fullPath, std::string& error) -> std::shared_ptr<Prefab> {
-        std::ifstream in(fullPath, std::ios::binary);
-        if (!in) {
-            error = "cannot open prefab '" + fullPath + "'";
-            return nullptr;
-        }
         auto p = std::make_shared<Prefab>();
-        p->document = Json::parse(in, nullptr, false);
-        if (p->document.is_discarded()) {
-            error = "prefab '" + fullPath + "' is not valid JSON";
-            return nullptr;
-        }
+        if (!ReadJsonFile(fullPath, p->document, error)) return nullptr;
         p->path = fullPath;
         return p;
     });

@@ -1,6 +1,9 @@
 #include "engine/testing/Harness.h"
 
 #include <cmath>
+#include <filesystem>
+
+#include "engine/core/Assets.h"
 
 #include "engine/input/Input.h"
 
@@ -12,7 +15,8 @@ Harness::Harness(Options options) : options_(options), engine_(std::make_unique<
     SetRoutineErrorHandler([](const std::string& line) { Log::Error(line); });
     previousInput_ = &Input::Current();
     Input::SetCurrent(&input_);
-    input_.Virtual().LoadAsset();
+    // Tests that point the assets folder at fixtures of their own may have no input map.
+    if (std::filesystem::exists(Assets::PathOf("input.json"))) input_.Virtual().LoadAsset();
     inputSystem_ = engine_->AddSystem(std::make_unique<InjectedInputSystem>(input_, engine_->clock()));
     scenes_ = engine_->AddSystem(std::make_unique<SceneManager>(*engine_));
     if (options_.loadBuildList) {

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownParent", R"({"objects": [{"id": "x", "name": "X", "parent": "nobody"}]})",
                    "field 'parent': unknown parent 'nobody'"},
         BrokenCase{"MissingPrefab", R"({"objects": [{"id": "x", "name": "X", "prefab": "prefabs/none.json"}]})",
-                   "cannot open prefab"},
+                   "prefabs/none.json: cannot open the file"},
         BrokenCase{"UnknownLayer", R"({"objects": [{"id": "x", "name": "X", "layer": "Nowhere"}]})",
                    "object 'X': layer must be a layer name"},
         BrokenCase{"UnknownKey", R"({"objects": [{"id": "x", "name": "X", "colour": 3}]})", "unknown key 'colour'"}),
