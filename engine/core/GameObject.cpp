@@ -37,6 +37,10 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene, const Type
     return go;
 }
 
+const std::vector<Transform*>& GameObject::ChildTransforms() const { return transform_->Children(); }
+
+GameObject* GameObject::ObjectOf(const Transform* t) { return t->gameObject(); }
+
 GameObject* GameObject::Parent() const {
     Transform* p = transform_->parent();
     return p ? p->gameObject() : nullptr;

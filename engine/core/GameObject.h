@@ -94,10 +94,13 @@ private:
     template <class F> bool Walk(bool includeInactive, F&& fn) const {
         if (!includeInactive && !activeInHierarchy_) return true;
         if (!fn(*this)) return false;
-        for (Transform* child : transform_->Children())
-            if (!child->gameObject()->Walk(includeInactive, fn)) return false;
+        for (Transform* child : ChildTransforms())
+            if (!ObjectOf(child)->Walk(includeInactive, fn)) return false;
         return true;
     }
+    // Out of line, so this header needs no complete Transform.
+    const std::vector<Transform*>& ChildTransforms() const;
+    static GameObject* ObjectOf(const Transform* t);
     void Activate();
     void Deactivate();
     void UpdateActiveInHierarchy();
