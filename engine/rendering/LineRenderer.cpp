@@ -1,4 +1,5 @@
 #include "engine/rendering/LineRenderer.h"
+#include "engine/rendering/QuadBatch.h"
 
 #include "engine/core/GameObject.h"
 
@@ -33,11 +34,7 @@ const Mesh* LineRenderer::PrepareMesh(const RenderView& view, Matrix4x4& model) 
     if (points.size() < 2) return nullptr;
 
     // One quad per segment, widened across the segment and the line of sight.
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;
-    std::vector<Vector2> uv;
-    std::vector<Color> colors;
-    std::vector<uint32_t> indices;
+    QuadBatch quads;
     const float last = static_cast<float>(points.size() - 1);
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const Vector3 a = points[i], b = points[i + 1];
@@ -49,20 +46,13 @@ const Mesh* LineRenderer::PrepareMesh(const RenderView& view, Matrix4x4& model) 
         const float wb = LerpUnclamped(startWidth, endWidth, tb) * 0.5f;
         const Color ca = Color::LerpUnclamped(startColor, endColor, ta);
         const Color cb = Color::LerpUnclamped(startColor, endColor, tb);
-        const auto base = static_cast<uint32_t>(vertices.size());
-        vertices.insert(vertices.end(), {a - side * wa, a + side * wa, b + side * wb, b - side * wb});
-        normals.insert(normals.end(), 4, toCamera);
-        uv.insert(uv.end(), {{ta, 0.0f}, {ta, 1.0f}, {tb, 1.0f}, {tb, 0.0f}});
-        colors.insert(colors.end(), {ca, ca, cb, cb});
         // side = segment x line of sight, so this winding faces the camera.
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        quads.Add({a - side * wa, a + side * wa, b + side * wb, b - side * wb}, toCamera,
+                  {Vector2{ta, 0.0f}, Vector2{ta, 1.0f}, Vector2{tb, 1.0f}, Vector2{tb, 0.0f}},
+                  {ca, ca, cb, cb});
     }
-    if (indices.empty()) return nullptr;
-    mesh_.SetVertices(std::move(vertices));
-    mesh_.SetNormals(std::move(normals));
-    mesh_.SetUv(std::move(uv));
-    mesh_.SetColors(std::move(colors));
-    mesh_.SetIndices(std::move(indices));
+    if (quads.Empty()) return nullptr;
+    quads.MoveInto(mesh_);
     model = Matrix4x4(1.0f);
     return &mesh_;
 }

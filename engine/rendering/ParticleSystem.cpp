@@ -1,4 +1,5 @@
 #include "engine/rendering/ParticleSystem.h"
+#include "engine/rendering/QuadBatch.h"
 
 #include "engine/core/Engine.h"
 #include "engine/math/Random.h"
@@ -104,30 +105,19 @@ void ParticleSystem::Update() {
 
 const Mesh* ParticleSystem::PrepareMesh(const RenderView& view, Matrix4x4& model) {
     if (particles_.empty()) return nullptr;
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;
-    std::vector<Vector2> uv;
-    std::vector<Color> colors;
-    std::vector<uint32_t> indices;
-    vertices.reserve(particles_.size() * 4);
+    QuadBatch quads;
+    quads.vertices.reserve(particles_.size() * 4);
     const bool world = simulationSpace == ParticleSimulationSpace::World;
     const Matrix4x4 toWorld = world ? Matrix4x4(1.0f) : transform()->localToWorldMatrix();
     const Vector3 facing = -view.forward;
     for (const Particle& p : particles_) {
         const Vector3 c = MultiplyPoint3x4(toWorld, p.position);
         const Vector3 r = view.right * (p.startSize * 0.5f), u = view.up * (p.startSize * 0.5f);
-        const auto base = static_cast<uint32_t>(vertices.size());
-        vertices.insert(vertices.end(), {c - r - u, c - r + u, c + r + u, c + r - u});
-        normals.insert(normals.end(), 4, facing);
-        uv.insert(uv.end(), {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}});
-        colors.insert(colors.end(), 4, p.startColor);
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        quads.Add({c - r - u, c - r + u, c + r + u, c + r - u}, facing,
+                  {Vector2{0.0f, 0.0f}, Vector2{0.0f, 1.0f}, Vector2{1.0f, 1.0f}, Vector2{1.0f, 0.0f}},
+                  {p.startColor, p.startColor, p.startColor, p.startColor});
     }
-    mesh_.SetVertices(std::move(vertices));
-    mesh_.SetNormals(std::move(normals));
-    mesh_.SetUv(std::move(uv));
-    mesh_.SetColors(std::move(colors));
-    mesh_.SetIndices(std::move(indices));
+    quads.MoveInto(mesh_);
     model = Matrix4x4(1.0f);
     return &mesh_;
 }
