@@ -51,13 +51,7 @@ void UIAlpha::Apply() {
 }
 
 void UIAlpha::OnPlayEnd() {
-    if (_pingPong) {
-        _timer = 0;
-        _isBouncingBack = !_isBouncingBack;
-    } else {
-        _isPlaying = false;
-    }
-    InvokeEndAction();
+    EndRun(_pingPong, _isBouncingBack);
     if (_endEventEnabled) _onEndEvent.Invoke();
 }
 

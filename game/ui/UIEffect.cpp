@@ -109,6 +109,16 @@ void UIEffect::Update() {
     if (_timer >= 1) OnPlayEnd();
 }
 
+void UIEffect::EndRun(bool pingPong, bool& bouncingBack) {
+    if (pingPong) {
+        _timer = 0;
+        bouncingBack = !bouncingBack;
+    } else {
+        _isPlaying = false;
+    }
+    InvokeEndAction();
+}
+
 void UIEffect::InvokeEndAction() {
     if (!_onEndAction) return;
     Callback end = _onEndAction;

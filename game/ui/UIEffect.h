@@ -63,6 +63,9 @@ protected:
 
     // Copied first, so an end action may start the next play.
     void InvokeEndAction();
+    // The end of one run: a ping-pong tween turns round and runs again, any other stops. The end action
+    // runs either way.
+    void EndRun(bool pingPong, bool& bouncingBack);
 
     bool _forward = true;
     bool _isPlaying = false;

@@ -42,13 +42,7 @@ void UIScale::Apply() {
 }
 
 void UIScale::OnPlayEnd() {
-    if (_pingPong) {
-        _timer = 0;
-        _isBouncingBack = !_isBouncingBack;
-    } else {
-        _isPlaying = false;
-    }
-    InvokeEndAction();
+    EndRun(_pingPong, _isBouncingBack);
     _onEndEvent.Invoke();
 }
 
