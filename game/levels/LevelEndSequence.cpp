@@ -1,0 +1,14 @@
+#include "game/levels/LevelEndSequence.h"
+
+void LevelEndSequence::Update(float deltaTime) {
+    if (!_ended) return;
+    timer += deltaTime;
+    if (!levelFinished && timer > finishAfter) {
+        levelFinished = true;
+        if (finishStep) finishStep();
+    }
+    if (levelFinished && !handedOff && timer > handOffAfter) {
+        handedOff = true;
+        if (handOff) handOff();
+    }
+}
