@@ -26,7 +26,9 @@ TARNEL_REGISTER(ParticleSystem, Renderer) {
         .Field("emissionRate", &ParticleSystem::emissionRate)
         .Field("shapeAngle", &ParticleSystem::shapeAngle)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("simulationSpace", &ParticleSystem::simulationSpace);
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("colorOverLifetimeEnabled", &ParticleSystem::colorOverLifetimeEnabled)
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
 }
 
 void ParticleSystem::Awake() {
@@ -74,6 +76,14 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int count) {
         if (in[i].remainingLifetime > 0.0f) particles_.push_back(in[i]);
 }
 
+Color ParticleSystem::CurrentColor(const Particle& p) const {
+    if (!colorOverLifetimeEnabled) return p.startColor;
+    const float age = p.startLifetime > 0.0f && std::isfinite(p.startLifetime)
+                          ? 1.0f - p.remainingLifetime / p.startLifetime
+                          : 0.0f;
+    return p.startColor * colorOverLifetime.Evaluate(Clamp(age, 0.0f, 1.0f));
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
     for (Particle& p : particles_) {
@@ -111,11 +121,12 @@ const Mesh* ParticleSystem::PrepareMesh(const RenderView& view, Matrix4x4& model
     const Matrix4x4 toWorld = world ? Matrix4x4(1.0f) : transform()->localToWorldMatrix();
     const Vector3 facing = -view.forward;
     for (const Particle& p : particles_) {
+        const Color color = CurrentColor(p);
         const Vector3 c = MultiplyPoint3x4(toWorld, p.position);
         const Vector3 r = view.right * (p.startSize * 0.5f), u = view.up * (p.startSize * 0.5f);
         quads.Add({c - r - u, c - r + u, c + r + u, c + r - u}, facing,
                   {Vector2{0.0f, 0.0f}, Vector2{0.0f, 1.0f}, Vector2{1.0f, 1.0f}, Vector2{1.0f, 0.0f}},
-                  {p.startColor, p.startColor, p.startColor, p.startColor});
+                  {color, color, color, color});
     }
     quads.MoveInto(mesh_);
     model = Matrix4x4(1.0f);

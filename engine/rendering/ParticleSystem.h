@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/math/Color.h"
+#include "engine/math/Gradient.h"
 #include "engine/rendering/Renderer.h"
 
 #include <vector>
@@ -37,6 +38,10 @@ public:
     float shapeAngle = 25.0f;   // cone half angle, degrees
     float gravityModifier = 0.0f;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+    // When enabled, a particle's colour is its start colour times this gradient at its age (0 at birth,
+    // 1 at death).
+    bool colorOverLifetimeEnabled = false;
+    Gradient colorOverLifetime;
 
     void Play();
     // Stops emitting; live particles run out their lives.
@@ -54,6 +59,9 @@ public:
     // Replaces the particles with the first count of these (all when count < 0), up to maxParticles;
     // those with no life left are dropped.
     void SetParticles(const std::vector<Particle>& in, int count = -1);
+
+    // What a particle shows now: its start colour, tinted by the colour over lifetime when enabled.
+    Color CurrentColor(const Particle& p) const;
 
     // Advances emission and motion by dt seconds.
     void Simulate(float dt);

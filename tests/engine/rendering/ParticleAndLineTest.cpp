@@ -86,6 +86,27 @@ TEST_F(Particles, SetParticlesWritesBackAndImmortalOnesLive) {
     EXPECT_EQ(list[0].position, Vector3(1, 2, 3));
 }
 
+TEST_F(Particles, ColourOverLifetimeTintsByAgeOnlyWhenEnabled) {
+    ParticleSystem* ps = Add();
+    ps->Stop();
+    ps->startLifetime = 2.0f;
+    ps->startSpeed = 0.0f;
+    ps->startColor = Color(1, 1, 1, 1);
+    ps->colorOverLifetime = Gradient::TwoColor(Color(1, 0, 0, 1), Color(0, 0, 1, 0));
+    ps->Emit(1);
+    std::vector<Particle> list;
+    ps->GetParticles(list);
+    EXPECT_EQ(ps->CurrentColor(list[0]), Color(1, 1, 1, 1)) << "off: the start colour";
+    ps->colorOverLifetimeEnabled = true;
+    EXPECT_EQ(ps->CurrentColor(list[0]), Color(1, 0, 0, 1)) << "at birth";
+    ps->Simulate(1.0f);
+    ps->GetParticles(list);
+    const Color half = ps->CurrentColor(list[0]);
+    EXPECT_NEAR(half.r, 0.5f, 1e-5f);
+    EXPECT_NEAR(half.b, 0.5f, 1e-5f);
+    EXPECT_NEAR(half.a, 0.5f, 1e-5f) << "half way through its life";
+}
+
 TEST_F(Particles, DrawnWhenAliveAndInView) {
     scene.AddCamera("Camera");
     ParticleSystem* ps = Add({0, 0, 5});
