@@ -34,6 +34,18 @@ public:
     void OnApplicationQuit() override;
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
 
+    // Scene flow. A negative level is the stored current level; chapter n is build index n + 2. A request
+    // made while another load runs is refused (logged), so only one chapter scene is ever held.
+    void LoadLevel(int level);
+    void LoadCredits();
+    // The unload of levelScene, or null when no such scene is loaded.
+    std::shared_ptr<engine::AsyncOperation> UnloadLevel();
+    // Ends once the player's consent is on record (at once after 0.2 s when it was given before).
+    engine::Routine CheckGDPR();
+    engine::Routine IE_LoadGame(int level);
+    engine::Routine IE_LoadCredits();
+    bool IsLoading() const { return _isLoading; }
+
     // Writes the whole record and flushes the store. False (logged) when it could not be written; the
     // record stays in memory and the next save tries again.
     bool SaveAll();
@@ -79,6 +91,13 @@ public:
     static std::string TierKey(int tarnel, int tier);
 
 private:
+    // Loads a scene on top of the host scene with its activation held until 0.9; the operation is null
+    // or names no scene when the load failed.
+    engine::Routine IE_LoadAdditive(std::shared_ptr<engine::SceneLoadOperation> operation);
+    engine::Routine IE_WaitForUnload();
+
+    bool _isLoading = false;
+
     enum class StoredState { Absent, Readable, Unreadable };
     struct Stored {
         StoredState state = StoredState::Absent;

@@ -1,0 +1,269 @@
+// The shell's registration, start-up sequence, per-frame step, scene reactions and the flags the rest of
+// the game reads.
+#include "game/ui/GameGUI.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/input/Input.h"
+#include "game/effects/AudioManager.h"
+#include "game/effects/AudioMenu.h"
+#include "game/effects/RenderPathLinks.h"
+#include "game/foundation/Analytics.h"
+#include "game/foundation/GameSettings.h"
+#include "game/input/InputManager.h"
+#include "game/input/PlayerController.h"
+#include "game/levels/StoryManager.h"
+
+TARNEL_REGISTER(GameGUI, Behaviour) {
+    t.Field("fade", &GameGUI::fade)
+        .Field("loadingGO", &GameGUI::loadingGO)
+        .Field("loadingAlpha", &GameGUI::loadingAlpha)
+        .Field("menuCamera", &GameGUI::menuCamera)
+        .Field("_menuCanvas", &GameGUI::_menuCanvas)
+        .Field("menuCanvasTween", &GameGUI::menuCanvasTween)
+        .Field("tapTween", &GameGUI::tapTween)
+        .Field("settingsTween", &GameGUI::settingsTween)
+        .Field("menuGOs", &GameGUI::menuGOs)
+        .Field("menuSettingsGOs", &GameGUI::menuSettingsGOs)
+        .Field("pauseGOs", &GameGUI::pauseGOs)
+        .Field("quitCanvasGO", &GameGUI::quitCanvasGO)
+        .Field("chaptersCanvasGO", &GameGUI::chaptersCanvasGO)
+        .Field("gameCanvas", &GameGUI::gameCanvas)
+        .Field("pauseButton", &GameGUI::pauseButton)
+        .Field("pauseButtonFadeEffect", &GameGUI::pauseButtonFadeEffect)
+        .Field("helpContainer", &GameGUI::helpContainer)
+        .Field("_helpContainerCanvasGroup", &GameGUI::_helpContainerCanvasGroup)
+        .Field("moveJoy", &GameGUI::moveJoy)
+        .Field("lookPad", &GameGUI::lookPad)
+        .Field("_gamepadIcon", &GameGUI::_gamepadIcon)
+        .Field("pauseGO", &GameGUI::pauseGO)
+        .Field("pauseCanvasGroup", &GameGUI::pauseCanvasGroup)
+        .Field("pauseTweens", &GameGUI::pauseTweens)
+        .Field("settingsContainerGO", &GameGUI::settingsContainerGO)
+        .Field("resetContainerGO", &GameGUI::resetContainerGO)
+        .Field("resetScale", &GameGUI::resetScale)
+        .Field("settingsScale", &GameGUI::settingsScale)
+        .Field("quitButton", &GameGUI::quitButton)
+        .Field("privacyButton", &GameGUI::privacyButton)
+        .Field("qualityReloadNotice", &GameGUI::qualityReloadNotice)
+        .Field("continueLocalize", &GameGUI::continueLocalize)
+        .Field("resetLocalize", &GameGUI::resetLocalize)
+        .Field("resetHeaderLocalize", &GameGUI::resetHeaderLocalize)
+        .Field("gdprCanvasGO", &GameGUI::gdprCanvasGO)
+        .Field("gdprTween", &GameGUI::gdprTween)
+        .Field("_menuCanvasRaycaster", &GameGUI::_menuCanvasRaycaster)
+        .Field("_pauseCanvasRaycaster", &GameGUI::_pauseCanvasRaycaster)
+        .Field("_chaptersCanvasRaycaster", &GameGUI::_chaptersCanvasRaycaster)
+        .Field("_quitCanvasRaycaster", &GameGUI::_quitCanvasRaycaster)
+        .Field("lerpCurve", &GameGUI::lerpCurve)
+        .Field("_originalCameraPosition", &GameGUI::_originalCameraPosition)
+        .Field("_originalCameraRotation", &GameGUI::_originalCameraRotation);
+    t.Method("OnTapToPlayClicked", &GameGUI::OnTapToPlayClicked)
+        .Method("EndLevel", &GameGUI::EndLevel)
+        .Method("LoadLevel", &GameGUI::LoadLevel)
+        .Method("GoToChapters", &GameGUI::GoToChapters)
+        .Method("GoToMenu", &GameGUI::GoToMenu)
+        .Method("ReloadLevel", &GameGUI::ReloadLevel)
+        .Method("LoadCredits", &GameGUI::LoadCredits)
+        .Method("OnPauseButton", static_cast<void (GameGUI::*)()>(&GameGUI::OnPauseButton))
+        .Method("OnContinueButton", &GameGUI::OnContinueButton)
+        .Method("ShowQuitPopup", &GameGUI::ShowQuitPopup)
+        .Method("OnQuitYes", &GameGUI::OnQuitYes)
+        .Method("OnQuitNo", &GameGUI::OnQuitNo)
+        .Method("OnQuitButton", &GameGUI::OnQuitButton)
+        .Method("HideGameGUI", &GameGUI::HideGameGUI)
+        .Method("ShowPauseButton", &GameGUI::ShowPauseButton)
+        .Method("ShowMenu", &GameGUI::ShowMenu)
+        .Method("HideMenu", &GameGUI::HideMenu)
+        .Method("SetPlayText", &GameGUI::SetPlayText)
+        .Method("OnInstagramButton", &GameGUI::OnInstagramButton)
+        .Method("OnTwitterButton", &GameGUI::OnTwitterButton)
+        .Method("OnGDPROkayButton", &GameGUI::OnGDPROkayButton)
+        .Method("OnGDPRToSButton", &GameGUI::OnGDPRToSButton);
+}
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool StoryActive() {
+    StoryManager* story = StoryManager::Instance();
+    return story && story->IsStoryActive;
+}
+
+} // namespace
+
+LevelBase* GameGUI::ActiveLevel() const {
+    return _activeLevel.Get();
+}
+
+void GameGUI::IsSolvingPuzzle(bool value) {
+    isSolvingPuzzle = value;
+}
+
+engine::Camera* GameGUI::GetActiveCamera() const {
+    // During a story interlude no chapter is loaded although the game is still under way: the menu
+    // camera renders then.
+    if (isLevelLoaded)
+        if (engine::Camera* main = engine::Camera::main()) return main;
+    return menuCamera.Get();
+}
+
+bool GameGUI::IsCameraCinematic() const {
+    return false;
+}
+
+bool GameGUI::IsTutorialLevel() const {
+    return false;
+}
+
+void GameGUI::Start() {
+    engine::Ref<GameGUI> self(this);
+    RenderPathLinks::activeCamera = [self]() -> engine::Camera* {
+        return self ? self->GetActiveCamera() : nullptr;
+    };
+    StartCoroutine(IE_Start());
+}
+
+void GameGUI::OnDestroy() {
+    if (_sceneHandlersRegistered && engine::Engine::Exists())
+        if (auto* scenes = engine::Engine::Current().GetSystem<engine::SceneManager>()) {
+            scenes->sceneLoaded.Remove(this, &GameGUI::OnSceneLoaded);
+            scenes->sceneUnloaded.Remove(this, &GameGUI::OnSceneUnloaded);
+        }
+    RenderPathLinks::activeCamera = nullptr;
+    Singleton<GameGUI>::OnDestroy();
+}
+
+engine::Routine GameGUI::IE_Start() {
+    if (InputManager* input = InputManager::Instance())
+        input->OnInputChanged.Add(this, &GameGUI::HandleInputChanged);
+
+    co_await engine::WaitForSeconds(0.25f);
+
+    if (auto* scenes = engine::Engine::Current().GetSystem<engine::SceneManager>()) {
+        scenes->sceneLoaded.Add(this, &GameGUI::OnSceneLoaded);
+        scenes->sceneUnloaded.Add(this, &GameGUI::OnSceneUnloaded);
+        _sceneHandlersRegistered = true;
+    }
+
+    GameSettings* settings = GameSettings::Instance();
+    if (settings) co_await settings->StartCoroutine(settings->CheckGDPR());
+
+    if (settings && settings->saveData.firstStart) {
+        settings->saveData.firstStart = false;
+        if (Analytics* analytics = Analytics::Instance()) analytics->LogEvent("gameplay_start");
+        _inTransition = true;
+        StartCoroutine(IE_ShowStory(0, true));
+        co_return;
+    }
+
+    SetActive(menuGOs, true);
+    if (Analytics* analytics = Analytics::Instance()) analytics->LogEvent("main_menu");
+    for (UIEffect* tween : {menuCanvasTween.Get(), tapTween.Get(), settingsTween.Get()})
+        if (tween) tween->Play(0.5f, true, nullptr, nullptr, false);
+    Fade(0, false, false);
+    SetScreen(ActiveScreen::menu);
+    if (AudioManager* audio = AudioManager::Instance())
+        if (AudioMenu* menu = AudioMenu::Instance()) audio->PlayMusic(menu->music, 0.5f);
+}
+
+void GameGUI::Update() {
+    if (_inTransition) return;
+    if (isLevelLoaded) {
+        InputManager* input = InputManager::Instance();
+        if (!input || !input->GetEscapeButtonPressed()) return;
+        if (_currentScreen == ActiveScreen::game)
+            OnPauseButton(true);
+        else if (_currentScreen == ActiveScreen::settings)
+            OnContinueButton();
+        return;
+    }
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    switch (_currentScreen) {
+    case ActiveScreen::menu:
+        ShowQuitPopup();
+        break;
+    case ActiveScreen::settings:
+    case ActiveScreen::quit:
+        OnContinueButton();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
+    const std::string name = Lower(scene.name());
+    if (Contains(name, "mainmenu")) {
+        isInGame = false;
+        SetHintContainerVisible(false);
+        return;
+    }
+    isPaused = false;
+    isInGame = true;
+    isLevelLoaded = true;
+    _inTransition = false;
+    SetScreen(ActiveScreen::game);
+    SetActive(menuGOs, false);
+    SetMenuCameraActive(false);
+
+    SetHintContainerVisible(!(IsCameraCinematic() && StoryActive()));
+    InitSettings();
+
+    if (Contains(name, "future") || Contains(name, "credits")) {
+        if (Contains(name, "credits")) {
+            SetScreen(ActiveScreen::credits);
+            SetMenuCameraActive(true);
+        } else {
+            SetScreen(ActiveScreen::future);
+        }
+    }
+}
+
+void GameGUI::OnSceneUnloaded(engine::Scene& scene) {
+    if (Contains(Lower(scene.name()), "mainmenu")) return;
+    SetMenuCameraActive(true);
+    isLevelLoaded = false;
+    _blockedInput = false;
+    SetActive(lookPad, false);
+    SetActive(moveJoy, false);
+    SetHintContainerVisible(false);
+}
+
+void GameGUI::HandleInputChanged(InputTypes input) {
+    if (input == InputTypes::Gamepad)
+        if (UIEffect* icon = _gamepadIcon.Get()) icon->PlayForward();
+    const bool pointer = input != InputTypes::Gamepad;
+    for (engine::GraphicRaycaster* raycaster : {_menuCanvasRaycaster.Get(), _pauseCanvasRaycaster.Get(),
+                                                _chaptersCanvasRaycaster.Get(), _quitCanvasRaycaster.Get()})
+        if (raycaster) raycaster->SetEnabled(pointer);
+}
+
+void GameGUI::SetHintContainerVisible(bool visible) {
+    if (engine::CanvasGroup* group = _helpContainerCanvasGroup.Get()) {
+        group->alpha = visible ? 1.0f : 0.0f;
+        group->interactable = visible;
+    }
+}
+
+void GameGUI::SetActive(const engine::Ref<engine::GameObject>& go, bool state) {
+    if (engine::GameObject* object = go.Get()) object->SetActive(state);
+}
+
+void GameGUI::SetActive(const std::vector<engine::Ref<engine::GameObject>>& gos, bool state) {
+    for (const auto& go : gos)
+        SetActive(go, state);
+}
+
+void GameGUI::SetMenuCameraActive(bool state) {
+    if (engine::Camera* camera = menuCamera.Get()) camera->gameObject()->SetActive(state);
+}
