@@ -13,6 +13,7 @@
 #include "game/foundation/GameSettings.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
+#include "game/levels/LevelBase.h"
 #include "game/levels/StoryManager.h"
 
 TARNEL_REGISTER(GameGUI, Behaviour) {
@@ -122,7 +123,8 @@ bool GameGUI::IsCameraCinematic() const {
 }
 
 bool GameGUI::IsTutorialLevel() const {
-    return false;
+    LevelBase* level = _activeLevel.Get();
+    return level && level->LEVEL_ID == "tutorial";
 }
 
 void GameGUI::Start() {
@@ -215,6 +217,7 @@ void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
     SetScreen(ActiveScreen::game);
     SetActive(menuGOs, false);
     SetMenuCameraActive(false);
+    _activeLevel = engine::Engine::Current().FindObjectOfType<LevelBase>();
 
     SetHintContainerVisible(!(IsCameraCinematic() && StoryActive()));
     InitSettings();
