@@ -17,3 +17,18 @@ glm::vec2 AnchorPoint::SquareCenter(glm::vec2 canvasSize, float squareSize, floa
     return GridGeometry::GetSquareCenter(GridGeometry::CellCoords(gridPosition, gridSize), canvasSize,
                                          squareSize, spaceSize);
 }
+
+void AnchorPoint::SetChildImageColor(int colorIndex, std::span<const engine::Color> lineColors) {
+    const auto color = ChildImageColorFor(colorIndex, lineColors);
+    if (color && childImage) childImage->color = *color;
+}
+
+void AnchorPoint::SetSquareColor(int colorIndex, std::span<const engine::Color> lineColors) {
+    if (squareImage) squareImage->color = SquareColorFor(colorIndex, lineColors);
+}
+
+glm::vec2 AnchorPoint::GetRectSize() const {
+    if (!square) return {0, 0};
+    const float width = square->rect().width;
+    return {width, width};
+}

@@ -1,5 +1,11 @@
 #pragma once
+#include "engine/core/Reflection.h"
 #include "engine/math/Color.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/puzzles/LineSegment.h"
 
 #include <glm/vec2.hpp>
@@ -12,9 +18,32 @@
 struct AnchorPoint {
     int index = 0;
     int gridPosition = 0;
+    // The point's look on the canvas, laid out with the scene.
+    std::shared_ptr<engine::Texture2D> image;
+    engine::Ref<engine::UIImage> squareImage;
+    engine::Ref<engine::UIImage> childImage;
+    engine::Ref<engine::RectTransform> square;
+    engine::Ref<engine::Button> button;
+    // The label inside the button: the handle that a drag starts from.
+    engine::Ref<engine::GameObject> buttonText;
+    engine::Ref<engine::Canvas> canvas;
     std::vector<LineSegment> completePath;
     int gridSize = 0;
     bool isActive = true;
+
+    static void Reflect(engine::FieldList<AnchorPoint, void>& f) {
+        f.Field("index", &AnchorPoint::index)
+            .Field("gridPosition", &AnchorPoint::gridPosition)
+            .Field("image", &AnchorPoint::image)
+            .Field("squareImage", &AnchorPoint::squareImage)
+            .Field("childImage", &AnchorPoint::childImage)
+            .Field("square", &AnchorPoint::square)
+            .Field("button", &AnchorPoint::button)
+            .Field("buttonText", &AnchorPoint::buttonText)
+            .Field("canvas", &AnchorPoint::canvas)
+            .Field("gridSize", &AnchorPoint::gridSize)
+            .Field("isActive", &AnchorPoint::isActive);
+    }
 
     bool IsActive() const { return isActive; }
     void SetActive(bool state) { isActive = state; }
@@ -29,4 +58,9 @@ struct AnchorPoint {
     static engine::Color SquareColorFor(int colorIndex, std::span<const engine::Color> lineColors);
     // Where the point's square sits on the canvas: the centre of its cell.
     glm::vec2 SquareCenter(glm::vec2 canvasSize, float squareSize, float spaceSize) const;
+    // Colours the square's first child (colour indexes only) and the square itself (white without one).
+    void SetChildImageColor(int colorIndex, std::span<const engine::Color> lineColors);
+    void SetSquareColor(int colorIndex, std::span<const engine::Color> lineColors);
+    // The square's width on both sides; zero without a square.
+    glm::vec2 GetRectSize() const;
 };
