@@ -57,6 +57,7 @@ TARNEL_REGISTER(GameGUI, Behaviour) {
         .Field("_pauseCanvasRaycaster", &GameGUI::_pauseCanvasRaycaster)
         .Field("_chaptersCanvasRaycaster", &GameGUI::_chaptersCanvasRaycaster)
         .Field("_quitCanvasRaycaster", &GameGUI::_quitCanvasRaycaster)
+        .Field("levelsData", &GameGUI::levelsData)
         .Field("lerpCurve", &GameGUI::lerpCurve)
         .Field("_originalCameraPosition", &GameGUI::_originalCameraPosition)
         .Field("_originalCameraRotation", &GameGUI::_originalCameraRotation);
@@ -116,6 +117,12 @@ engine::Camera* GameGUI::GetActiveCamera() const {
     if (isLevelLoaded)
         if (engine::Camera* main = engine::Camera::main()) return main;
     return menuCamera.Get();
+}
+
+int GameGUI::GetLevelTotalPuzzles(const std::string& levelID) const {
+    for (const LevelViewData& level : levelsData)
+        if (level.LEVEL_ID == levelID) return level.TotalPuzzles;
+    return 0;
 }
 
 bool GameGUI::IsCameraCinematic() const {

@@ -14,6 +14,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/foundation/Singleton.h"
 #include "game/input/InputTypes.h"
+#include "game/ui/LevelViewData.h"
 #include "game/ui/UIAlpha.h"
 #include "game/ui/UIEffect.h"
 
@@ -90,6 +91,9 @@ public:
     engine::Vector3 _originalCameraPosition{0, 0, 0};
     engine::Quaternion _originalCameraRotation{0, 0, 0, 0};
 
+    // The chapters in chapter order.
+    std::vector<LevelViewData> levelsData;
+
     engine::Event<> OnPaused;
     engine::Event<> OnUnpaused;
 
@@ -108,6 +112,9 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // TotalPuzzles of the chapter with that id; 0 when no chapter has it.
+    int GetLevelTotalPuzzles(const std::string& levelID) const;
     void OnApplicationPause(bool pauseStatus) override;
 
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);

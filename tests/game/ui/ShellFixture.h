@@ -1,0 +1,141 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/NullDevice.h"
+#include "engine/rendering/RenderSystem.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/testing/Harness.h"
+#include "engine/time/Clock.h"
+#include "game/foundation/AESKrypto.h"
+#include "game/foundation/GameSettings.h"
+#include "game/foundation/RecordStorage.h"
+#include "game/foundation/SaveDataJson.h"
+#include "game/input/FirstPersonController.h"
+#include "game/input/PlayerController.h"
+#include "game/levels/StoryManager.h"
+#include "game/ui/GameGUI.h"
+#include "tests/support/TempFolder.h"
+
+// The game as it starts, from the real host scene, over a content folder whose build list holds the
+// tutorial and chapter 1 as small fixture scenes, a credits scene that returns to the menu by itself,
+// and the other chapters without a file, as before they are made.
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest() : realRoot_(engine::Assets::Root()) {
+        namespace fs = std::filesystem;
+        const fs::path root = content_.Path();
+        for (const auto& entry : fs::directory_iterator(realRoot_)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "scenes" && name != "build.json")
+                fs::create_directory_symlink(entry.path(), root / name);
+        }
+        fs::create_directory(root / "scenes");
+        fs::create_symlink(fs::path(realRoot_) / "scenes" / "MainMenu.json",
+                           root / "scenes" / "MainMenu.json");
+        const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+        for (const char* scene : {"Tutorial.json", "Chapter1.json", "Credits.json"})
+            fs::copy_file(fixtures / scene, root / "scenes" / scene);
+        std::ofstream(root / "build.json") << R"({"scenes": [
+            {"name": "MainMenu", "path": "scenes/MainMenu.json"}, {"name": "Credits", "path": "scenes/Credits.json"},
+            {"name": "Tutorial", "path": "scenes/Tutorial.json"}, {"name": "Chapter1", "path": "scenes/Chapter1.json"},
+            {"name": "Chapter2", "path": "scenes/Chapter2.json"}, {"name": "Chapter3", "path": "scenes/Chapter3.json"},
+            {"name": "Chapter4", "path": "scenes/Chapter4.json"}, {"name": "Chapter5", "path": "scenes/Chapter5.json"},
+            {"name": "Chapter6", "path": "scenes/Chapter6.json"}, {"name": "Chapter7", "path": "scenes/Chapter7.json"},
+            {"name": "FutureLevels", "path": "scenes/FutureLevels.json"}]})";
+        engine::Assets::SetRoot(root.string());
+        engine::Assets::ClearCache();
+        store_.Open(data_.Path() / RecordStorage::FileName);
+        RecordStorage::Use(&store_);
+    }
+    ~ShellTest() override {
+        h.reset();
+        RecordStorage::Use(nullptr);
+        engine::Assets::SetRoot(realRoot_);
+        engine::Assets::ClearCache();
+        engine::Time::SetTimeScale(1);
+    }
+
+    // A record as a later start finds it: consent given, not the first start.
+    static SaveData ReturningPlayer(int currentLevel) {
+        SaveData data = GameSettings::NewSaveData();
+        data.firstStart = false;
+        data.gdprAccepted = true;
+        data.currentLevel = currentLevel;
+        return data;
+    }
+    void StoreRecord(const SaveData& data) {
+        auto krypto = AESKrypto::Create();
+        ASSERT_TRUE(krypto.has_value());
+        store_.SetString(krypto->Encrypt(GameSettings::SaveDataKey),
+                         krypto->Encrypt(WriteSaveDataJson(data)));
+        store_.Flush();
+    }
+    SaveData StoredRecord() {
+        auto krypto = AESKrypto::Create();
+        auto text = krypto->Decrypt(store_.GetString(krypto->Encrypt(GameSettings::SaveDataKey), ""));
+        auto read = text ? ReadSaveDataJson(*text.text, GameSettings::NewSaveData()) : SaveDataReadResult{};
+        return read.data ? *read.data : SaveData{};
+    }
+
+    // Boots the host scene at 20 frames a second.
+    void Boot() {
+        h = std::make_unique<engine::testing::Harness>(engine::testing::Harness::Options{0.05, true});
+        h->engine().AddSystem(std::make_unique<engine::PhysicsSystem>());
+        h->engine().AddSystem(std::make_unique<engine::RenderSystem>(h->engine(), device_));
+        ASSERT_TRUE(h->LoadScene("MainMenu"));
+        ASSERT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
+        gui = GameGUI::Instance();
+        settings = GameSettings::Instance();
+        story = StoryManager::Instance();
+        ASSERT_TRUE(gui && settings && story);
+    }
+    void BootIntoMenu(int currentLevel = 0) {
+        StoreRecord(ReturningPlayer(currentLevel));
+        Boot();
+        ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
+    }
+
+    bool RunUntil(const std::function<bool()>& condition, double seconds) {
+        return h->RunUntil(condition, static_cast<int>(seconds / h->frameStep()) + 1);
+    }
+    engine::Scene* Loaded(const std::string& name) const { return h->scenes().GetSceneByName(name); }
+    engine::Scene* ActiveScene() const { return h->engine().activeScene(); }
+    bool Covered() const { return gui->fade && gui->fade->gameObject()->activeSelf(); }
+    bool LoadingShown() const { return gui->loadingGO && gui->loadingGO->activeSelf(); }
+    bool MenuShown() const { return gui->_menuCanvas && gui->_menuCanvas->gameObject()->activeInHierarchy(); }
+    // The chapter is in play: its scene active with the player bound to it, the shell in the game
+    // screen, the overlays gone.
+    bool InChapter(const std::string& name) const {
+        engine::Scene* scene = Loaded(name);
+        FirstPersonController* player = PlayerController::Instance()->controller.Get();
+        return scene && ActiveScene() == scene && player && player->gameObject()->scene() == scene &&
+               gui->CurrentScreen() == ActiveScreen::game && gui->IsLevelLoaded() && !Covered() &&
+               !LoadingShown();
+    }
+    // Tap to play, through the cover and loading overlay, into the chapter.
+    void EnterChapterFromMenu(const std::string& name) {
+        gui->OnTapToPlayClicked();
+        ASSERT_TRUE(RunUntil([&] { return InChapter(name); }, 6)) << name << " is not in play";
+    }
+
+    engine::KeyValueStore& store() { return store_; }
+
+    engine::NullDevice device_{1280, 720};
+    std::unique_ptr<engine::testing::Harness> h;
+    GameGUI* gui = nullptr;
+    GameSettings* settings = nullptr;
+    StoryManager* story = nullptr;
+
+private:
+    std::string realRoot_;
+    TempFolder content_;
+    TempFolder data_;
+    engine::KeyValueStore store_;
+};

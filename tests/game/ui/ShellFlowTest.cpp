@@ -1,0 +1,221 @@
+// The game shell's whole flow on the real host scene: start, menu, chapters, pause, story, credits.
+#include "engine/input/InputState.h"
+#include "game/effects/AudioManager.h"
+#include "game/effects/AudioMenu.h"
+#include "game/input/FirstPersonController.h"
+#include "game/input/PlayerController.h"
+#include "game/levels/LevelBase.h"
+#include "tests/game/ui/ShellFixture.h"
+
+namespace {
+
+void PressEscape(engine::testing::Harness& h) {
+    h.Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, true); });
+    h.RunFrames(1);
+    h.Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, false); });
+    h.RunFrames(1);
+}
+
+bool ControlsOn() {
+    FirstPersonController* fps = PlayerController::Instance()->controller.Get();
+    return fps && fps->enabled();
+}
+
+TEST_F(ShellTest, FirstStartWaitsForConsentThenPlaysTheFirstStoryAndLoadsTheTutorialWithoutTheMenu) {
+    Boot();
+    h->RunSeconds(3);
+    ASSERT_TRUE(gui->gdprCanvasGO && gui->gdprCanvasGO->activeSelf()) << "the consent panel waits";
+    EXPECT_TRUE(Covered());
+    EXPECT_FALSE(story->IsStoryActive);
+
+    gui->OnGDPROkayButton();
+    EXPECT_TRUE(StoredRecord().gdprAccepted) << "consent is stored at once";
+    bool menuSeen = false;
+    bool storySeen = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            menuSeen |= MenuShown();
+            storySeen |= story->IsStoryActive;
+            return InChapter("Tutorial");
+        },
+        20));
+    EXPECT_TRUE(storySeen);
+    EXPECT_FALSE(menuSeen) << "the first start goes from the story straight into the tutorial";
+    EXPECT_EQ(story->TargetStoryPartIndex(), 0);
+    EXPECT_EQ(gui->gdprCanvasGO.Get(), nullptr) << "the panel is gone for good";
+    ASSERT_NE(gui->ActiveLevel(), nullptr);
+    EXPECT_EQ(gui->ActiveLevel()->LEVEL_ID, "tutorial");
+    EXPECT_TRUE(ControlsOn());
+    EXPECT_FALSE(settings->saveData.firstStart);
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShellTest, ALaterStartShowsTheMainMenuWithItsMusic) {
+    BootIntoMenu();
+    EXPECT_TRUE(MenuShown());
+    EXPECT_EQ(gui->gdprCanvasGO.Get(), nullptr) << "consent given before: the panel is removed unseen";
+    EXPECT_FALSE(story->IsStoryActive);
+    AudioManager* audio = AudioManager::Instance();
+    EXPECT_TRUE(audio->IsPlayingMusic());
+    EXPECT_EQ(audio->musicSource->Source().Clip(), AudioMenu::Instance()->music.clip);
+    EXPECT_EQ(gui->GetActiveCamera(), gui->menuCamera.Get());
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShellTest, ContinueLoadsTheStoredChapterOnTopOfTheHostAndHandsItToThePlayer) {
+    BootIntoMenu(1);
+    struct AtLoad {
+        bool active = false, levelTaken = false, playerBoundEarly = false, loadingStillShown = false;
+        int chapters = 0;
+    } atLoad;
+    h->scenes().sceneLoaded.Add([&](engine::Scene& scene, engine::LoadSceneMode mode) {
+        EXPECT_EQ(mode, engine::LoadSceneMode::Additive);
+        atLoad.active = ActiveScene() == &scene;
+        atLoad.levelTaken = gui->ActiveLevel() != nullptr;
+        FirstPersonController* bound = PlayerController::Instance()->controller.Get();
+        atLoad.playerBoundEarly = bound && bound->gameObject()->scene() == &scene;
+        atLoad.loadingStillShown = LoadingShown();
+        for (int i = 0; i < h->scenes().sceneCount(); ++i)
+            atLoad.chapters += h->scenes().GetSceneAt(i)->name() == "Chapter1";
+    });
+
+    EnterChapterFromMenu("Chapter1");
+    EXPECT_TRUE(atLoad.active) << "the chapter is the active scene before the shell's handler runs";
+    EXPECT_TRUE(atLoad.levelTaken);
+    EXPECT_FALSE(atLoad.playerBoundEarly) << "the player is bound after the scene-loaded handlers";
+    EXPECT_TRUE(atLoad.loadingStillShown);
+    EXPECT_NE(Loaded("MainMenu"), nullptr);
+    EXPECT_EQ(gui->ActiveLevel()->LEVEL_ID, "level1");
+    EXPECT_TRUE(ControlsOn());
+    EXPECT_EQ(gui->GetActiveCamera(), PlayerController::Instance()->controller->M_Camera());
+    EXPECT_FALSE(gui->menuCamera->gameObject()->activeSelf());
+
+    // A reload unloads the chapter first: one copy of it at any time.
+    atLoad = {};
+    engine::Scene* before = Loaded("Chapter1");
+    gui->ReloadLevel();
+    ASSERT_TRUE(RunUntil(
+        [&] { return Loaded("Chapter1") && Loaded("Chapter1") != before && InChapter("Chapter1"); }, 6));
+    EXPECT_EQ(atLoad.chapters, 1);
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShellTest, PauseStopsTheClockAndContinueGivesTheControlsBack) {
+    struct Way {
+        const char* name;
+        std::function<void()> pause, resume;
+    };
+    const Way ways[] = {
+        {"buttons", [this] { gui->OnPauseButton(); }, [this] { gui->OnContinueButton(); }},
+        {"escape", [this] { PressEscape(*h); }, [this] { PressEscape(*h); }},
+    };
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    h->RunSeconds(0.5);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.pause();
+        EXPECT_TRUE(gui->IsPaused());
+        EXPECT_EQ(engine::Time::TimeScale(), 0);
+        EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::settings);
+        EXPECT_TRUE(gui->pauseGO->activeSelf());
+        EXPECT_FALSE(gui->pauseButton->activeSelf());
+        EXPECT_FALSE(ControlsOn());
+        h->RunFrames(20);
+        EXPECT_TRUE(gui->IsPaused()) << "nothing runs the pause out";
+
+        way.resume();
+        EXPECT_EQ(engine::Time::TimeScale(), 1);
+        h->RunSeconds(0.2);
+        EXPECT_FALSE(gui->IsPaused());
+        EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::game);
+        EXPECT_FALSE(gui->pauseGO->activeSelf());
+        EXPECT_TRUE(gui->pauseButton->activeSelf());
+        EXPECT_TRUE(ControlsOn());
+    }
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShellTest, TheEndOfAChapterPlaysTheStoryUpToTheNextChapterAndLoadsIt) {
+    BootIntoMenu(0);
+    EnterChapterFromMenu("Tutorial");
+    settings->CompleteLevel("tutorial");
+    gui->EndLevel();
+    gui->EndLevel(); // a second end while the first is under way changes nothing
+    ASSERT_TRUE(RunUntil([&] { return story->IsStoryActive; }, 3));
+    EXPECT_EQ(Loaded("Tutorial"), nullptr) << "the finished chapter is gone before the story";
+    EXPECT_EQ(story->TargetStoryPartIndex(), 1);
+    int partsSeen = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            partsSeen = std::max(partsSeen, story->CurrentStoryPartIndex() + 1);
+            return InChapter("Chapter1");
+        },
+        25));
+    EXPECT_EQ(partsSeen, 3) << "parts 0 and 1, then the close";
+    EXPECT_FALSE(story->IsStoryActive);
+    EXPECT_EQ(gui->ActiveLevel()->LEVEL_ID, "level1");
+    int chapters = 0;
+    for (int i = 0; i < h->scenes().sceneCount(); ++i)
+        chapters += h->scenes().GetSceneAt(i)->name() != "MainMenu";
+    EXPECT_EQ(chapters, 1);
+}
+
+TEST_F(ShellTest, QuitFromThePauseMenuReturnsToAUsableMainMenu) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    gui->OnPauseButton();
+    gui->OnQuitButton();
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+    h->RunSeconds(0.5);
+    gui->OnPauseButton(true); // the leave is under way: no second pause under the cover
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 4));
+    EXPECT_TRUE(MenuShown());
+    EXPECT_EQ(Loaded("Chapter1"), nullptr);
+    EXPECT_FALSE(gui->IsLevelLoaded());
+    EXPECT_FALSE(gui->IsInGame());
+    EXPECT_FALSE(gui->pauseGO->activeSelf());
+    EXPECT_TRUE(gui->menuCamera->gameObject()->activeSelf());
+    EnterChapterFromMenu("Chapter1");
+}
+
+TEST_F(ShellTest, AChapterWithoutASceneFailsWithAClearErrorBackToTheMenu) {
+    BootIntoMenu(2);
+    gui->OnTapToPlayClicked();
+    ASSERT_TRUE(RunUntil(
+        [&] { return h->log().Contains(engine::LogLevel::Error, "Chapter 2 cannot be loaded"); }, 5));
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 4));
+    EXPECT_TRUE(MenuShown());
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_EQ(h->scenes().sceneCount(), 1);
+
+    settings->saveData.currentLevel = 1;
+    EnterChapterFromMenu("Chapter1");
+}
+
+TEST_F(ShellTest, AfterTheLastChapterTheCreditsFollowTheStoryAndReturnToTheMenu) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    settings->saveData.currentLevel = 8; // as completing the last chapter leaves it
+    gui->EndLevel();
+    ASSERT_TRUE(RunUntil([&] { return story->IsStoryActive; }, 3));
+    ASSERT_TRUE(RunUntil([&] { return Loaded("Credits") != nullptr; }, 50));
+    EXPECT_TRUE(story->_storyMusic->Source().Loop()) << "the last story's music plays on into the credits";
+    EXPECT_TRUE(StoredRecord().completedGame) << "stored before the credits";
+    EXPECT_TRUE(story->_storyMusic->Source().IsPlaying());
+    h->RunFrames(2);
+    EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::credits);
+    EXPECT_EQ(gui->GetActiveCamera(), gui->menuCamera.Get());
+
+    gui->OnPauseButton(true);
+    EXPECT_FALSE(gui->IsPaused()) << "the credits do not pause";
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 12));
+    EXPECT_EQ(Loaded("Credits"), nullptr);
+    EXPECT_TRUE(MenuShown());
+    h->RunSeconds(4.5);
+    EXPECT_NEAR(story->_storyMusic->Source().Volume(), 0, 0.01f) << "the menu has its own music";
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+} // namespace
