@@ -1,38 +1,59 @@
 #include "game/puzzles/PuzzleHubs.h"
 
+#include "engine/math/Curve.h"
+#include "game/levels/LevelBase.h"
 #include "game/puzzles/PuzzleBase.h"
+#include "game/ui/GameGUI.h"
 
 namespace PuzzleHubs {
 
 namespace {
-// Held here until the shell's shared first-person pose takes over.
+// A chapter scene run without the host scene keeps the shell's shared state here, so a puzzle can
+// still be entered and left.
 engine::Vector3 savedPosition{0, 0, 0};
 engine::Quaternion savedRotation = engine::QuaternionIdentity();
 bool solvingPuzzle = false;
+const engine::AnimationCurve standInCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
 } // namespace
 
 bool IsPaused() {
-    return false;
+    GameGUI* gui = GameGUI::Instance();
+    return gui && gui->IsPaused();
 }
 
 bool IsSolvingPuzzle() {
-    return solvingPuzzle;
+    GameGUI* gui = GameGUI::Instance();
+    return gui ? gui->IsSolvingPuzzle() : solvingPuzzle;
 }
 
 void SetSolvingPuzzle(bool state) {
-    solvingPuzzle = state;
+    if (GameGUI* gui = GameGUI::Instance())
+        gui->IsSolvingPuzzle(state);
+    else
+        solvingPuzzle = state;
 }
 
 float Ease(float t) {
-    return t;
+    GameGUI* gui = GameGUI::Instance();
+    return (gui ? gui->lerpCurve : standInCurve).Evaluate(t);
 }
 
 void SaveCameraPose(const engine::Vector3& position, const engine::Quaternion& rotation) {
+    if (GameGUI* gui = GameGUI::Instance()) {
+        gui->_originalCameraPosition = position;
+        gui->_originalCameraRotation = rotation;
+        return;
+    }
     savedPosition = position;
     savedRotation = rotation;
 }
 
 void SavedCameraPose(engine::Vector3& position, engine::Quaternion& rotation) {
+    if (GameGUI* gui = GameGUI::Instance()) {
+        position = gui->_originalCameraPosition;
+        rotation = gui->_originalCameraRotation;
+        return;
+    }
     position = savedPosition;
     rotation = savedRotation;
 }
@@ -68,7 +89,9 @@ void SetExitCursorActive(bool state) {
     (void)state;
 }
 
-void IncreaseMistakes() {}
+void IncreaseMistakes() {
+    if (LevelBase* level = LevelBase::Instance()) level->IncreaseMistakes();
+}
 
 void CountInBox(PuzzleBox* box) {
     (void)box;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsComponents.h"
+#include "game/levels/LevelBase.h"
+#include "game/ui/GameGUI.h"
 #include "game/world/Tarnel.h"
 #include "tests/game/puzzles/PuzzleFixture.h"
 
@@ -95,6 +97,16 @@ TEST_F(PuzzleTest, ASolvedPuzzleEntersAgainOnlyWhenInteractableAfterCompleted) {
     EXPECT_TRUE(puzzle->exitButton->interactable);
     Leave();
     EXPECT_FALSE(puzzle->isActive) << "a solved puzzle entered again can be left again";
+}
+
+TEST_F(PuzzleTest, AFailedAttemptCountsOneMistakeOnTheChapter) {
+    GameSettings* settings = MakeSettings();
+    LoadPuzzle(
+        "",
+        R"({"id": "level", "name": "Level", "components": [{"type": "LevelBase", "LEVEL_ID": "level_3"}]})");
+    int before = settings->GetLevelProgress("level_3")->mistakes;
+    puzzle->CountMistake();
+    EXPECT_EQ(settings->GetLevelProgress("level_3")->mistakes, before + 1);
 }
 
 TEST_F(PuzzleTest, AMistakeOpensTheHelpDeskOnlyWhileTheViewIsOpen) {
@@ -232,4 +244,18 @@ TEST_F(PuzzleTest, ThePanelFallsAfterItsDelay) {
     EXPECT_FALSE(body->isKinematic);
     EXPECT_EQ(body->transform()->parent(), nullptr);
     EXPECT_GT(glm::length(body->angularVelocity()), 1.0f);
+}
+
+TEST_F(PuzzleTest, WithTheShellPresentThePoseAndTheSolvingFlagAreTheShells) {
+    GameGUI* gui = Make("GameGUI")->AddComponent<GameGUI>();
+    LoadPuzzle();
+    WalkIn();
+    EXPECT_TRUE(gui->IsSolvingPuzzle());
+    EXPECT_NEAR(gui->_originalCameraPosition.y, 1.6f, 0.1f) << "the first-person eyes, not the panel";
+    harness.RunUntil([&] { return puzzle->isActive; }, 60);
+    // Whoever else moved the camera meanwhile leaves the pose to return to in the shell.
+    gui->_originalCameraPosition = {0.5f, 1.5f, 1};
+    Leave();
+    EXPECT_FALSE(gui->IsSolvingPuzzle());
+    EXPECT_LT(glm::length(View()->position() - engine::Vector3(0.5f, 1.5f, 1)), 1e-3f);
 }

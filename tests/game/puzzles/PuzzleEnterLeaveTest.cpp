@@ -225,3 +225,13 @@ TEST_F(PuzzleTest, LeavingTheZoneClearsInteractable) {
     WalkIn();
     EXPECT_TRUE(puzzle->isPanning || puzzle->isActive);
 }
+
+TEST_F(PuzzleTest, APanelWithoutAnExitMarkerCanStillBeLeftByItsButton) {
+    LoadPuzzle("", "", false);
+    ASSERT_EQ(puzzle->exitPivot.Get(), nullptr);
+    Enter();
+    ASSERT_TRUE(puzzle->isActive);
+    puzzle->exitButton->onClick.Invoke();
+    harness.RunUntil([&] { return !puzzle->isPanning; }, 60);
+    EXPECT_FALSE(puzzle->isActive);
+}

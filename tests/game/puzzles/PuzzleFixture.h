@@ -56,7 +56,7 @@ public:
 
 // The puzzle at z = 4 in front of the player: a trigger zone from z = 1.5 to 4.5 around the path, the
 // panel's ray target at z = 5, level with the player's eyes, and the camera target before it.
-inline std::string PuzzleObjects(const std::string& puzzleFields = "") {
+inline std::string PuzzleObjects(const std::string& puzzleFields = "", bool exitMarker = true) {
     return R"({"id": "puzzle", "name": "Puzzle", "transform": {"position": [0, 0, 4]},
         "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3], "center": [0, 1.5, -1]},
                        {"type": "TestPuzzle", "displayCollider": {"ref": "screen/BoxCollider"},
@@ -72,8 +72,11 @@ inline std::string PuzzleObjects(const std::string& puzzleFields = "") {
        "components": [{"type": "BoxCollider", "size": [2, 2, 0.1]}]},
       {"id": "display", "name": "Display", "parent": "puzzle",
        "components": [{"type": "MeshDissolve", "_materialProperty": "_Dissolve"}]},
-      {"id": "exitNode", "name": "Exit", "parent": "display"},
-      {"id": "exitPivot", "name": "Pivot", "parent": "exitNode"},
+      )" +
+           std::string(exitMarker ? R"({"id": "exitNode", "name": "Exit", "parent": "display"},
+      {"id": "exitPivot", "name": "Pivot", "parent": "exitNode"},)"
+                                  : "") +
+           R"(
       {"id": "panel", "name": "Panel", "parent": "display"},
       {"id": "desk", "name": "HelpDesk", "parent": "puzzle"},
       {"id": "deskPivot", "name": "Pivot", "parent": "desk"},
@@ -90,8 +93,9 @@ inline std::string PuzzleObjects(const std::string& puzzleFields = "") {
 // The player in the host scene facing a puzzle.
 class PuzzleTest : public PlayerTest {
 protected:
-    TestPuzzle* LoadPuzzle(const std::string& puzzleFields = "", const std::string& extraObjects = "") {
-        std::string objects = std::string(kFlatFloor) + "," + PuzzleObjects(puzzleFields);
+    TestPuzzle* LoadPuzzle(const std::string& puzzleFields = "", const std::string& extraObjects = "",
+                           bool exitMarker = true) {
+        std::string objects = std::string(kFlatFloor) + "," + PuzzleObjects(puzzleFields, exitMarker);
         if (!extraObjects.empty()) objects += "," + extraObjects;
         LoadLevel(objects);
         // A tower hides its puzzles, so look among inactive objects too.
