@@ -64,7 +64,8 @@ inline void AddComponent(const Json& c, const std::string& where, const ObjectsB
         for (const Json& b : c.value("buttons", Json::array())) {
             ++l.stoneCount;
             const Json t = b.value("myTransform", Json::object());
-            const auto stone = t.is_object() ? objects.find(t.value("ref", "")) : objects.end();
+            const std::string ref = t.is_object() ? t.value("ref", "") : "";
+            const auto stone = objects.find(ref.substr(0, ref.find('/')));
             if (stone == objects.end()) continue;
             l.stoneNames.push_back(stone->second.value("name", ""));
             l.stoneTags.push_back(stone->second.value("tag", "Untagged"));
