@@ -9,6 +9,7 @@
 #include "game/foundation/AchievementsManager.h"
 #include "game/foundation/GameSettings.h"
 #include "game/input/PlayerController.h"
+#include "game/ui/GameGUI.h"
 
 TARNEL_REGISTER(LevelBase, engine::Behaviour) {
     t.Field("_levelCompletedAchievement", &LevelBase::_levelCompletedAchievement)
@@ -120,6 +121,22 @@ float LevelBase::LevelScore(int perfectPuzzles, int totalPuzzles) {
     if (totalPuzzles <= 0) return 0;
     const float score = static_cast<float>(perfectPuzzles) / static_cast<float>(totalPuzzles) * 100.0f;
     return std::clamp(score, 0.0f, 100.0f);
+}
+
+float LevelBase::GetLevelScore() {
+    GameSettings* settings = GameSettings::Instance();
+    GameGUI* gui = GameGUI::Instance();
+    return LevelScore(settings ? settings->GetLevelPuzzlesPerfect(LEVEL_ID) : 0,
+                      gui ? gui->GetLevelTotalPuzzles(LEVEL_ID) : 0);
+}
+
+void LevelBase::CheckAchievements() {
+    AchievementsManager* achievements = AchievementsManager::Instance();
+    if (!achievements) return;
+    achievements->Unlock(_levelCompletedAchievement);
+    const float score = GetLevelScore();
+    if (score >= ExpertScore) achievements->Unlock(_levelExpertAchievement);
+    if (score >= GeniusScore) achievements->Unlock(_levelGeniusAchievement);
 }
 
 void LevelBase::PanCameraOutro() {

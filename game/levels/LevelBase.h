@@ -51,6 +51,9 @@ public:
     // Counted in the record; the next save writes it.
     void IncreaseMistakes();
     void SetHintCompleted(int index);
+    // Perfect puzzles over the chapter list's total for this chapter, in percent.
+    float GetLevelScore();
+    void CheckAchievements();
     void PanCameraOutro();
     engine::Routine IE_PanCameraOutro();
     // Finger tutorials call it with the finger object when it is shown.

@@ -7,6 +7,8 @@
 
 #include "engine/platform/QualitySettings.h"
 #include "game/effects/RenderPathLinks.h"
+#include "game/foundation/AchievementsManager.h"
+#include "game/ui/GameGUI.h"
 #include "tests/game/levels/LevelFixture.h"
 
 TARNEL_REGISTER(FixtureLevel, LevelBase) {}
@@ -204,6 +206,32 @@ TEST_F(HintCursorBase, AChapterWithoutHintsIgnoresCompletions) {
     level->SetHintCompleted(0);
     level->SetHintCompleted(3);
     EXPECT_EQ(level->_currentHintIndex, 0);
+}
+
+TEST_F(LevelTest, AchievementsFollowTheScoreOverTheChapterListTotal) {
+    struct Case {
+        int perfect, total;
+        bool expert, genius;
+    };
+    auto* gui = Make("GameGUI")->AddComponent<GameGUI>();
+    FixtureLevel* level = StartLevel(R"(, "_levelCompletedAchievement": 1, "_levelExpertAchievement": 9,
+        "_levelGeniusAchievement": 16)");
+    ASSERT_NE(level, nullptr);
+    for (const Case& c : {Case{9, 12, true, false}, Case{12, 12, true, true}, Case{8, 12, false, false},
+                          Case{1, 0, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.perfect) + "/" + std::to_string(c.total));
+        gui->levelsData = {LevelViewData{"Other", "level_2", 5, 0},
+                           LevelViewData{"One", "level_1", c.total, 0}};
+        Record()->perfectPuzzles.clear();
+        for (int i = 0; i < c.perfect; ++i)
+            settings->SaveLevelPuzzle("level_1", "puzzle_" + std::to_string(i), std::nullopt, true);
+        auto* achievements = Make("Achievements")->AddComponent<AchievementsManager>();
+        level->CheckAchievements();
+        EXPECT_TRUE(achievements->IsUnlocked(Achievement::ACH_LEVEL_1_COMPLETED));
+        EXPECT_EQ(achievements->IsUnlocked(Achievement::ACH_LEVEL_1_EXPERT), c.expert);
+        EXPECT_EQ(achievements->IsUnlocked(Achievement::ACH_LEVEL_1_GENIUS), c.genius);
+        engine::Object::DestroyImmediate(achievements->gameObject());
+    }
 }
 
 TEST(LevelScore, PerfectPuzzlesOverTheChapterTotal) {
