@@ -96,6 +96,12 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+engine::Scene* SceneLoadedWithTheHost() {
+    for (const auto& scene : engine::Engine::Current().Scenes())
+        if (scene->isLoaded() && !Contains(Lower(scene->name()), "mainmenu")) return scene.get();
+    return nullptr;
+}
+
 bool StoryActive() {
     StoryManager* story = StoryManager::Instance();
     return story && story->IsStoryActive;
@@ -166,6 +172,16 @@ engine::Routine GameGUI::IE_Start() {
 
     GameSettings* settings = GameSettings::Instance();
     if (settings) co_await settings->StartCoroutine(settings->CheckGDPR());
+
+    // A scene named on the command line came in with the host scene, before anyone listened for
+    // loads: it is the chapter in play.
+    if (engine::Scene* started = SceneLoadedWithTheHost()) {
+        if (settings) settings->OnSceneLoaded(*started, engine::LoadSceneMode::Additive);
+        OnSceneLoaded(*started, engine::LoadSceneMode::Additive);
+        if (PlayerController* player = PlayerController::Instance()) player->Init();
+        DeactivateLoading(0, 0.5f);
+        co_return;
+    }
 
     if (settings && settings->saveData.firstStart) {
         settings->saveData.firstStart = false;

@@ -136,6 +136,40 @@ TEST_F(ShellTest, PauseStopsTheClockAndContinueGivesTheControlsBack) {
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
+TEST_F(ShellTest, SendingTheGameToTheBackgroundPausesAChapterButNotTheTutorialOrTheMenu) {
+    struct Case {
+        int chapter;
+        const char* scene;
+        bool pauses;
+    };
+    for (const Case& c : {Case{0, "Tutorial", false}, Case{1, "Chapter1", true}}) {
+        SCOPED_TRACE(c.scene);
+        BootIntoMenu(c.chapter);
+        h->engine().SendApplicationPause(true);
+        EXPECT_FALSE(gui->IsPaused()) << "the menu does not pause";
+        EnterChapterFromMenu(c.scene);
+        h->engine().SendApplicationPause(true);
+        EXPECT_EQ(gui->IsPaused(), c.pauses);
+        EXPECT_EQ(engine::Time::TimeScale(), c.pauses ? 0 : 1);
+        h->engine().SendApplicationPause(false);
+        EXPECT_EQ(gui->IsPaused(), c.pauses) << "coming back leaves the pause menu open";
+        engine::Time::SetTimeScale(1);
+        h.reset();
+    }
+}
+
+TEST_F(ShellTest, ASecondLoadWhileOneRunsIsRefusedSoOnlyOneChapterIsHeld) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    settings->LoadLevel(0);
+    settings->LoadLevel(1);
+    EXPECT_TRUE(h->log().Contains(engine::LogLevel::Warning,
+                                  "Chapter 1 was asked for while another scene is loading"));
+    ASSERT_TRUE(RunUntil([&] { return InChapter("Tutorial"); }, 6));
+    h->RunSeconds(1);
+    EXPECT_EQ(h->scenes().sceneCount(), 2) << "the host and the tutorial";
+}
+
 TEST_F(ShellTest, TheEndOfAChapterPlaysTheStoryUpToTheNextChapterAndLoadsIt) {
     BootIntoMenu(0);
     EnterChapterFromMenu("Tutorial");
