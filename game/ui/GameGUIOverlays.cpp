@@ -24,6 +24,11 @@ UIEffect::Callback Deactivate(engine::GameObject* object) {
 void GameGUI::Fade(float delay, bool forward, bool instant) {
     UIAlpha* cover = fade.Get();
     if (!cover) return;
+    // Fading in a cover that is already fully on would first uncover the screen for a moment.
+    const float alpha = cover->_image ? cover->_image->color.a : cover->Value();
+    const bool covered =
+        cover->gameObject()->activeSelf() && (cover->IsOnEnd() || !cover->IsPlaying()) && alpha >= 1;
+    if (forward && !instant && covered) return;
     cover->gameObject()->SetActive(true);
     if (forward && instant) {
         // A fade-out still running would otherwise uncover the screen again and switch the cover off.

@@ -219,6 +219,10 @@ TEST_F(ShellTest, AChapterWithoutASceneFailsWithAClearErrorBackToTheMenu) {
     gui->OnTapToPlayClicked();
     ASSERT_TRUE(RunUntil(
         [&] { return h->log().Contains(engine::LogLevel::Error, "Chapter 2 cannot be loaded"); }, 5));
+    float lowest = 1;
+    for (int i = 0; i < 30; ++i, h->RunFrames(1))
+        lowest = std::min(lowest, gui->fade->_image->color.a);
+    EXPECT_EQ(lowest, 1) << "the screen stays covered until the menu is back";
     ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 4));
     EXPECT_TRUE(MenuShown());
     EXPECT_FALSE(LoadingShown());
