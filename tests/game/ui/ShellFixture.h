@@ -24,8 +24,8 @@
 #include "tests/support/TempFolder.h"
 
 // The game as it starts, from the real host scene, over a content folder whose build list holds the
-// tutorial and chapter 1 as small fixture scenes, a credits scene that returns to the menu by itself,
-// and the other chapters without a file, as before they are made.
+// tutorial and chapter 1 as small fixture scenes, the game's credits scene, and the other chapters
+// without a file, as before they are made.
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest() : realRoot_(engine::Assets::Root()) {
@@ -37,10 +37,10 @@ protected:
                 fs::create_directory_symlink(entry.path(), root / name);
         }
         fs::create_directory(root / "scenes");
-        fs::create_symlink(fs::path(realRoot_) / "scenes" / "MainMenu.json",
-                           root / "scenes" / "MainMenu.json");
+        for (const char* scene : {"MainMenu.json", "Credits.json"})
+            fs::create_symlink(fs::path(realRoot_) / "scenes" / scene, root / "scenes" / scene);
         const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
-        for (const char* scene : {"Tutorial.json", "Chapter1.json", "Credits.json"})
+        for (const char* scene : {"Tutorial.json", "Chapter1.json"})
             fs::copy_file(fixtures / scene, root / "scenes" / scene);
         std::ofstream(root / "build.json") << R"({"scenes": [
             {"name": "MainMenu", "path": "scenes/MainMenu.json"}, {"name": "Credits", "path": "scenes/Credits.json"},

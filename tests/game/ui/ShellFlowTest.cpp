@@ -248,7 +248,14 @@ TEST_F(ShellTest, AfterTheLastChapterTheCreditsFollowTheStoryAndReturnToTheMenu)
 
     gui->OnPauseButton(true);
     EXPECT_FALSE(gui->IsPaused()) << "the credits do not pause";
-    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 12));
+
+    // Its menu button is usable after a few seconds; the scene's own timer would go back later.
+    auto* menuButton = engine::GameObject::Find("MenuButton")->GetComponent<engine::Button>();
+    EXPECT_FALSE(menuButton->interactable);
+    h->RunSeconds(4.1);
+    ASSERT_TRUE(menuButton->interactable);
+    menuButton->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 4));
     EXPECT_EQ(Loaded("Credits"), nullptr);
     EXPECT_TRUE(MenuShown());
     h->RunSeconds(4.5);
