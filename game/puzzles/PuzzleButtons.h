@@ -14,6 +14,8 @@ class PuzzleButtonsHelper;
 class PuzzleButtons : public PuzzleBase {
     TARNEL_OBJECT(PuzzleButtons)
 public:
+    PuzzleButtons() { puzzleType = PuzzleType::buttons; }
+
     engine::Color normalColor;
     engine::Color pressedColor;
     engine::Color emmisiveColor{96.f / 255.f, 96.f / 255.f, 96.f / 255.f, 1};

@@ -14,6 +14,8 @@ class PuzzleButtonsHelper;
 class PuzzleButtonsLaser : public PuzzleBase {
     TARNEL_OBJECT(PuzzleButtonsLaser)
 public:
+    PuzzleButtonsLaser() { puzzleType = PuzzleType::laser; }
+
     static constexpr const char* StoneTag = "StoneButton";
     static constexpr float OffDepth = -0.5f;
 

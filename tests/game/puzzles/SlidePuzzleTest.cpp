@@ -1,0 +1,130 @@
+#include "tests/game/puzzles/TileFixture.h"
+
+#include "game/puzzles/PuzzleSlide.h"
+
+namespace {
+
+using D = Direction;
+
+// S . .
+// . # .
+// . . .
+const char* kRing =
+    R"({"id": "puzzle", "name": "Slide", "components": [{"type": "PuzzleSlide", "gridWidth": 3,
+    "gridMatrix": [1, 0, 0, 0, -1, 0, 0, 0, 0], "startPoint": {"index": 1, "gridPosition": 0}}]})";
+
+class SlidePuzzleTest : public TileTest {
+protected:
+    PuzzleSlide* Open() {
+        auto* p = Load<PuzzleSlide>(kRing);
+        p->isActive = true;
+        p->afterCompletionAction += [this] { ++completions; };
+        p->OnSwipeCompleted += [this] { ++swipes; };
+        return p;
+    }
+    static void Drag(PuzzleSlide* p, engine::Vector2 at) {
+        engine::PointerEventData d;
+        d.position = at;
+        p->OnDrag(d);
+    }
+    void Slide(PuzzleSlide* p, D dir) {
+        p->RequestSlide(dir);
+        harness.RunUntil([&] { return !p->blockTouches || p->IsCompleted(); }, 60);
+    }
+    int completions = 0;
+    int swipes = 0;
+};
+
+TEST_F(SlidePuzzleTest, OneLongLShapedDragMakesTwoSlides) {
+    PuzzleSlide* p = Open();
+    Drag(p, {0, 0});
+    Drag(p, {100, 0}); // exactly the threshold: no swipe yet
+    EXPECT_EQ(p->swipeCount, 0);
+    Drag(p, {150, 0});
+    EXPECT_EQ(p->swipeCount, 1);
+    Drag(p, {150, -200}); // locked while sliding
+    harness.RunSeconds(0.2);
+    EXPECT_EQ(p->Grid().Head(), 2);
+    Drag(p, {150, -200}); // a new measurement from where the pointer is
+    Drag(p, {150, -320});
+    harness.RunSeconds(0.2);
+    EXPECT_EQ(p->swipeCount, 2);
+    EXPECT_EQ(swipes, 2);
+    EXPECT_EQ(p->Grid().Head(), 8);
+    EXPECT_EQ(p->gridMatrix, (std::vector<int>{1, 1, 1, 0, -1, 1, 0, 0, 1}));
+}
+
+TEST_F(SlidePuzzleTest, ASlideStepsOneCellEveryThreeHundredthsOfASecond) {
+    PuzzleSlide* p = Open();
+    p->RequestSlide(D::right);
+    EXPECT_EQ(p->ActivePath().size(), 1u); // the first cell at once
+    harness.RunFrames(2);                  // 0.033 s
+    EXPECT_EQ(p->ActivePath().size(), 2u);
+    EXPECT_TRUE(p->blockTouches);
+    harness.RunFrames(3);
+    EXPECT_FALSE(p->blockTouches);
+}
+
+TEST_F(SlidePuzzleTest, TowardsTheEdgeNothingHappens) {
+    PuzzleSlide* p = Open();
+    p->HandleLeftPressed();
+    p->HandleUpPressed();
+    EXPECT_EQ(p->swipeCount, 0);
+    EXPECT_FALSE(p->blockTouches);
+    EXPECT_EQ(swipes, 0);
+}
+
+TEST_F(SlidePuzzleTest, AFruitlessSlideFailsAndClearsThePathAfterTheFlash) {
+    PuzzleSlide* p = Open();
+    Slide(p, D::right);
+    p->RequestSlide(D::left); // over 1 and the start cell only
+    harness.RunSeconds(0.2);
+    EXPECT_FALSE(p->IsPerfect());
+    EXPECT_TRUE(p->blockTouches);
+    p->HandleDownPressed(); // ignored while the failure is pending
+    EXPECT_EQ(p->swipeCount, 2);
+    harness.RunSeconds(1);
+    EXPECT_FALSE(p->blockTouches);
+    EXPECT_EQ(p->gridMatrix, (std::vector<int>{1, 0, 0, 0, -1, 0, 0, 0, 0}));
+    EXPECT_TRUE(p->ActivePath().empty());
+    EXPECT_EQ(p->_lastLineSegmentPos, 0);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(SlidePuzzleTest, TheSolvingStepCompletesThenTheActionRunsOnce) {
+    PuzzleSlide* p = Open();
+    Slide(p, D::right);
+    Slide(p, D::down);
+    Slide(p, D::left);
+    p->RequestSlide(D::up);
+    EXPECT_TRUE(p->IsCompleted()); // cell 3 was the last one; the start above is never entered
+    EXPECT_EQ(p->_lastLineSegmentPos, 3);
+    EXPECT_TRUE(p->IsPerfect());
+    EXPECT_EQ(completions, 0);
+    harness.RunSeconds(1.1);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SlidePuzzleTest, HelpAndRestoreFillTheGridAndLockInput) {
+    PuzzleSlide* p = Open();
+    p->OnHelpGranted(true);
+    EXPECT_TRUE(p->IsCompleted());
+    EXPECT_EQ(p->swipeCount, 99);
+    EXPECT_EQ(p->gridMatrix, (std::vector<int>{1, 1, 1, 1, -1, 1, 1, 1, 1}));
+    Drag(p, {0, 0});
+    Drag(p, {0, -300});
+    harness.RunSeconds(1.1);
+    EXPECT_EQ(swipes, 0); // nothing slid while the success flash ran
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SlidePuzzleTest, ABrokenGridIsReportedAndKeptInert) {
+    auto* p = Load<PuzzleSlide>(R"({"id": "puzzle", "name": "Slide", "components": [{"type": "PuzzleSlide",
+        "gridWidth": 3, "gridMatrix": [1, 0, 0], "startPoint": {"index": 1, "gridPosition": 0}}]})");
+    EXPECT_TRUE(harness.log().Contains("grid has 3 cells"));
+    p->isActive = true;
+    p->RequestSlide(D::right);
+    EXPECT_EQ(p->swipeCount, 0);
+}
+
+} // namespace
