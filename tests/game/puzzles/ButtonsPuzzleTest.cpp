@@ -64,6 +64,17 @@ TEST_F(ButtonsPuzzleTest, DragPaintsStonesAndRefusesOnesStillTravelling) {
     EXPECT_FALSE(p->buttons[2].IsPressed());
 }
 
+TEST_F(ButtonsPuzzleTest, LeavingForgetsAPressWhoseReleaseNeverCame) {
+    PuzzleButtons* p = Open();
+    p->isPanEnabled = false;
+    p->OnPointerDown(1);
+    p->OnExitClicked(); // the release went elsewhere
+    p->isActive = true;
+    harness.RunFrames(20);
+    p->OnPointerEnter(2);
+    EXPECT_FALSE(p->buttons[1].IsPressed());
+}
+
 TEST_F(ButtonsPuzzleTest, MatchingThePatternCompletesOnceAfterTheFlash) {
     PuzzleButtons* p = Open();
     p->StoneButtonPressed(1);
@@ -134,8 +145,8 @@ TEST_F(ButtonsPuzzleTest, SpringingStonesComeBackUpAndReportOnceUp) {
 class LaserBoardTest : public TileTest {};
 
 TEST_F(LaserBoardTest, ShotsPressOnlyWhileTheBoardIsOn) {
-    auto* b =
-        Load<PuzzleButtonsLaser>(Board("PuzzleButtonsLaser", true, R"(, "puzzleDisplay": {"ref": "board/Transform"})"));
+    auto* b = Load<PuzzleButtonsLaser>(
+        Board("PuzzleButtonsLaser", true, R"(, "puzzleDisplay": {"ref": "board/Transform"})"));
     int completions = 0;
     b->afterCompletionAction += [&] { ++completions; };
     b->SetActive(false, false, 0);
@@ -158,8 +169,8 @@ TEST_F(LaserBoardTest, ShotsPressOnlyWhileTheBoardIsOn) {
 }
 
 TEST_F(LaserBoardTest, SwitchingOnRisesOverASecond) {
-    auto* b =
-        Load<PuzzleButtonsLaser>(Board("PuzzleButtonsLaser", true, R"(, "puzzleDisplay": {"ref": "board/Transform"})"));
+    auto* b = Load<PuzzleButtonsLaser>(
+        Board("PuzzleButtonsLaser", true, R"(, "puzzleDisplay": {"ref": "board/Transform"})"));
     b->SetActive(false, false, 0);
     b->SetActive(true, true, 0);
     EXPECT_TRUE(b->IsActive());

@@ -7,7 +7,7 @@
 namespace {
 
 // A lock of four wheels with touch areas and one display with digit models 1 to 8.
-std::string Lock(const std::string& code) {
+std::string Lock(const std::string& code, bool spin = true) {
     std::string objects =
         R"({"id": "lock", "name": "Lock", "components": [{"type": "PuzzleSlots", "code": ")" + code +
         R"(", "hints": [{"ref": "display/PuzzleSlotsHint"}], "slots": [)";
@@ -23,7 +23,9 @@ std::string Lock(const std::string& code) {
         objects += R"(, {"id": "touch)" + n + R"(", "name": "Touch)" + n + R"(", "parent": "lock"})";
     }
     objects += R"(, {"id": "display", "name": "Display", "components": [{"type": "PuzzleSlotsHint",
-        "_canSpinNumbers": true, "parents": [{"ref": "p0/Transform"}, {"ref": "p1/Transform"},
+        "_canSpinNumbers": )" +
+               std::string(spin ? "true" : "false") +
+               R"(, "parents": [{"ref": "p0/Transform"}, {"ref": "p1/Transform"},
         {"ref": "p2/Transform"}, {"ref": "p3/Transform"}], "numbers": [)";
     for (int d = 1; d <= 8; ++d)
         objects += std::string(d > 1 ? ", " : "") + R"({"ref": "d)" + std::to_string(d) + R"(/Transform"})";
@@ -126,6 +128,17 @@ TEST_F(SlotsPuzzleTest, ASpinEndsShowingTheCode) {
     harness.RunSeconds(0.25);
     EXPECT_FALSE(hint->CodeTransforms()[0]->gameObject()->activeSelf());
     harness.RunSeconds(0.4);
+    EXPECT_EQ(Shown(*hint), "4321");
+    for (const auto& t : hint->CodeTransforms())
+        EXPECT_TRUE(t->gameObject()->activeSelf());
+}
+
+TEST_F(SlotsPuzzleTest, ADisplayWithoutSpinCopiesKeepsShowingItsCode) {
+    auto* p = Load<PuzzleSlots>(Lock("4321", false));
+    auto* hint = Object("Display")->GetComponent<PuzzleSlotsHint>();
+    hint->Init(p->code);
+    hint->SpinCode(0.5f);
+    harness.RunSeconds(0.25);
     EXPECT_EQ(Shown(*hint), "4321");
     for (const auto& t : hint->CodeTransforms())
         EXPECT_TRUE(t->gameObject()->activeSelf());
