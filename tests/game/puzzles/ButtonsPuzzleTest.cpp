@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "game/puzzles/PuzzleButtons.h"
+#include "game/puzzles/PuzzleButtonsHelper.h"
 #include "game/puzzles/PuzzleButtonsLaser.h"
+#include "game/ui/UIScale.h"
 
 namespace {
 
@@ -180,6 +182,34 @@ TEST_F(LaserBoardTest, SwitchingOnRisesOverASecond) {
     EXPECT_LT(halfway, -0.1f);
     harness.RunSeconds(0.6);
     EXPECT_FLOAT_EQ(b->transform()->localPosition().z, 0);
+}
+
+} // namespace
+
+namespace {
+
+class ButtonsHelperTest : public TileTest {};
+
+TEST_F(ButtonsHelperTest, PartsPopOneAfterAnotherAndHiddenOnesStayStill) {
+    auto* helper = Load<PuzzleButtonsHelper>(
+        R"({"id": "hint", "name": "Hint", "components": [{"type": "PuzzleButtonsHelper"}]},
+        {"id": "a", "name": "A", "parent": "hint", "components": [{"type": "UIScale", "_transform": {"ref": "a/Transform"}}]},
+        {"id": "b", "name": "B", "parent": "hint", "components": [{"type": "UIScale", "_transform": {"ref": "b/Transform"}}]},
+        {"id": "c", "name": "C", "parent": "hint", "active": false,
+         "components": [{"type": "UIScale", "_transform": {"ref": "c/Transform"}}]})");
+    auto scale = [&](const char* name) {
+        return Object(name) ? Object(name)->GetComponent<UIScale>() : nullptr;
+    };
+    UIScale* a = scale("A");
+    UIScale* b = scale("B");
+    helper->ShowHint(0.5f);
+    harness.RunSeconds(0.55);
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_FALSE(b->IsPlaying());
+    harness.RunSeconds(0.1);
+    EXPECT_TRUE(b->IsPlaying());
+    auto* hidden = helper->transform()->Find("C")->gameObject()->GetComponent<UIScale>();
+    EXPECT_FALSE(hidden->IsPlaying());
 }
 
 } // namespace
