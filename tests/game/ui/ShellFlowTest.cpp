@@ -3,6 +3,7 @@
 #include "game/effects/AudioManager.h"
 #include "game/effects/AudioMenu.h"
 #include "game/input/FirstPersonController.h"
+#include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/LevelBase.h"
 #include "tests/game/ui/ShellFixture.h"
@@ -59,6 +60,16 @@ TEST_F(ShellTest, ALaterStartShowsTheMainMenuWithItsMusic) {
     EXPECT_TRUE(audio->IsPlayingMusic());
     EXPECT_EQ(audio->musicSource->Source().Clip(), AudioMenu::Instance()->music.clip);
     EXPECT_EQ(gui->GetActiveCamera(), gui->menuCamera.Get());
+
+    // Escape asks whether to quit; Escape again closes the question.
+    PressEscape(*h);
+    EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::quit);
+    EXPECT_TRUE(gui->quitCanvasGO->activeSelf());
+    EXPECT_FALSE(MenuShown());
+    PressEscape(*h);
+    EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::menu);
+    EXPECT_FALSE(gui->quitCanvasGO->activeSelf());
+    EXPECT_TRUE(MenuShown());
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
@@ -133,7 +144,37 @@ TEST_F(ShellTest, PauseStopsTheClockAndContinueGivesTheControlsBack) {
         EXPECT_TRUE(gui->pauseButton->activeSelf());
         EXPECT_TRUE(ControlsOn());
     }
+
+    // Inside a puzzle the controls stay with the puzzle after the pause.
+    gui->IsSolvingPuzzle(true);
+    PlayerController::Instance()->SetControlsState(false, true);
+    gui->OnPauseButton();
+    gui->OnContinueButton();
+    h->RunSeconds(0.2);
+    EXPECT_FALSE(gui->IsPaused());
+    EXPECT_FALSE(ControlsOn());
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShellTest, OnTouchTheFirstTapOnTheFadedPauseButtonOnlyBringsItBack) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    h->Inject([](engine::InputState& s) { s.InjectTouch(0, engine::TouchPhase::Began, {900, 300}); });
+    h->RunFrames(1);
+    h->Inject([](engine::InputState& s) { s.InjectTouch(0, engine::TouchPhase::Ended, {900, 300}); });
+    ASSERT_TRUE(RunUntil([&] { return InputManager::Instance()->CurrentInput() == InputTypes::Touch; }, 2));
+    ASSERT_TRUE(RunUntil([&] { return gui->pauseButtonFadeEffect->IsOnEnd(); }, 4))
+        << "the button fades down";
+
+    gui->OnPauseButton();
+    EXPECT_FALSE(gui->IsPaused());
+    h->RunSeconds(0.1);
+    gui->OnPauseButton();
+    EXPECT_TRUE(gui->IsPaused());
+    gui->OnContinueButton();
+    h->RunSeconds(0.2);
+    PressEscape(*h);
+    EXPECT_TRUE(gui->IsPaused()) << "the back key pauses at once";
 }
 
 TEST_F(ShellTest, SendingTheGameToTheBackgroundPausesAChapterButNotTheTutorialOrTheMenu) {
@@ -212,6 +253,8 @@ TEST_F(ShellTest, QuitFromThePauseMenuReturnsToAUsableMainMenu) {
     EXPECT_FALSE(gui->pauseGO->activeSelf());
     EXPECT_TRUE(gui->menuCamera->gameObject()->activeSelf());
     EnterChapterFromMenu("Chapter1");
+    EXPECT_EQ(gui->_helpContainerCanvasGroup->alpha, 1) << "the hint container is back in the next chapter";
+    EXPECT_TRUE(gui->_helpContainerCanvasGroup->interactable);
 }
 
 TEST_F(ShellTest, AChapterWithoutASceneFailsWithAClearErrorBackToTheMenu) {
