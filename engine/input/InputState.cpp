@@ -74,6 +74,12 @@ void InputState::SetRelativeMouseMode(bool on) {
     relativeMouseModeChanged.Invoke(on);
 }
 
+void InputState::SetSystemCursorVisible(bool visible) {
+    if (visible == systemCursorVisible_) return;
+    systemCursorVisible_ = visible;
+    systemCursorVisibleChanged.Invoke(visible);
+}
+
 const Touch& InputState::GetTouch(int index) const {
     static const Touch none;
     if (index < 0 || index >= TouchCount()) {

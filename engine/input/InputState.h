@@ -55,6 +55,10 @@ public:
     bool RelativeMouseMode() const { return relativeMouseMode_; }
     void SetRelativeMouseMode(bool on);
     Event<bool> relativeMouseModeChanged;
+    // The window layer shows or hides the system pointer accordingly (the game may draw its own).
+    bool SystemCursorVisible() const { return systemCursorVisible_; }
+    void SetSystemCursorVisible(bool visible);
+    Event<bool> systemCursorVisibleChanged;
 
     // --- Touches, in the order the fingers went down
     int TouchCount() const { return static_cast<int>(touches_.size()); }
@@ -169,6 +173,7 @@ private:
     std::array<bool, kMouseButtonCount> mouseUp_{};
     bool mousePresent_ = true;
     bool relativeMouseMode_ = false;
+    bool systemCursorVisible_ = true;
 
     std::vector<TouchEntry> touchEntries_;
     std::vector<Touch> touches_;

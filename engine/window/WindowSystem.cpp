@@ -24,6 +24,9 @@ WindowSystem::WindowSystem(Engine& engine, Window& window, InputState& input)
     relativeListener_ =
         input_.relativeMouseModeChanged.Add([this](bool on) { ApplyRelativeMouseMode(on && focused_); });
     ApplyRelativeMouseMode(input_.RelativeMouseMode() && focused_);
+    cursorListener_ = input_.systemCursorVisibleChanged.Add(
+        [](bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
+    SDL_ShowCursor(input_.SystemCursorVisible() ? SDL_ENABLE : SDL_DISABLE);
 
     signalQuit = 0;
     struct sigaction action {};
@@ -37,6 +40,8 @@ WindowSystem::~WindowSystem() {
     sigaction(SIGINT, &previousInt_, nullptr);
     sigaction(SIGTERM, &previousTerm_, nullptr);
     input_.relativeMouseModeChanged.Remove(relativeListener_);
+    input_.systemCursorVisibleChanged.Remove(cursorListener_);
+    SDL_ShowCursor(SDL_ENABLE);
     if (SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

@@ -51,6 +51,7 @@ private:
     InputState& input_;
     SdlInputFeed feed_;
     Event<bool>::ListenerId relativeListener_;
+    Event<bool>::ListenerId cursorListener_;
     bool quitRequested_ = false;
     bool minimised_ = false;
     bool focused_ = true;
