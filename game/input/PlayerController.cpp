@@ -2,11 +2,26 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/EventSystem.h"
 #include "game/foundation/GameSettings.h"
+#include "game/input/InputManager.h"
+#include "game/ui/GameGUI.h"
+
+namespace {
+
+constexpr float kControlsFadeDelay = 0.3f;
+
+bool TouchInput() {
+    InputManager* input = InputManager::Instance();
+    return input && input->CurrentInput() == InputTypes::Touch;
+}
+
+} // namespace
 
 TARNEL_REGISTER(PlayerController, Behaviour) {
     t.Field("_blockSetStateTrigger", &PlayerController::_blockSetStateTrigger)
-        .Field("IsBlockedController", &PlayerController::IsBlockedController);
+        .Field("IsBlockedController", &PlayerController::IsBlockedController)
+        .Field("_controlsFade", &PlayerController::_controlsFade);
 }
 
 void PlayerController::SetControlsState(bool state, bool) {
@@ -15,10 +30,31 @@ void PlayerController::SetControlsState(bool state, bool) {
         _blockSetStateTrigger = false;
         return;
     }
+    GameGUI* gui = GameGUI::Instance();
+    // A finger still on the joystick would keep the player walking once the controls come back; it is
+    // let go before the joystick hides, while it can still take the release.
+    if (!state && gui && gui->IsLevelLoaded() && TouchInput())
+        if (engine::GameObject* joystick = gui->moveJoy.Get()) {
+            engine::PointerEventData release;
+            engine::ExecuteEvents::Execute<engine::IPointerUpHandler>(
+                joystick, release, &engine::IPointerUpHandler::OnPointerUp);
+        }
+    if (TouchInput()) SetTouchControlsState(state);
     if (FirstPersonController* fps = controller.Get()) {
         fps->SetCharacterControllerActive(state);
         fps->SetEnabled(state);
     }
+    GameSettings* settings = GameSettings::Instance();
+    if (state && settings && settings->saveData.currentLevel > 0)
+        if (UIAlpha* fade = _controlsFade.Get())
+            fade->Play(kControlsFadeDelay, true, nullptr, nullptr, false);
+}
+
+void PlayerController::SetTouchControlsState(bool state) {
+    GameGUI* gui = GameGUI::Instance();
+    if (!gui) return;
+    if (engine::GameObject* joystick = gui->moveJoy.Get()) joystick->SetActive(state);
+    if (engine::GameObject* pad = gui->lookPad.Get()) pad->SetActive(state);
 }
 
 void PlayerController::Init() {

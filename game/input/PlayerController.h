@@ -4,6 +4,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/input/FirstPersonController.h"
 #include "game/input/IPickable.h"
+#include "game/ui/UIAlpha.h"
 
 // The one way the rest of the game reaches the player: binds the chapter's controller after each load,
 // switches the controls on and off, places the player at checkpoints and keeps the carried item.
@@ -16,6 +17,8 @@ public:
     bool _blockSetStateTrigger = false;
     // While set (the laser cannon's own controls, the tree cinematic) every switch is ignored.
     bool IsBlockedController = false;
+    // Fades the on-screen controls in when the player gets them back.
+    engine::Ref<UIAlpha> _controlsFade;
 
     // setCamera has no effect; callers pass it as they always have.
     void SetControlsState(bool state, bool setCamera);
@@ -30,6 +33,8 @@ public:
 
 private:
     IPickable* HeldItem() const;
+    // The shell's joystick and look pad, shown only while the player has the controls on touch.
+    static void SetTouchControlsState(bool state);
 
     engine::Ref<engine::Transform> _playerTransform;
     // The carried item's object, so an item destroyed with its chapter reads as none.
