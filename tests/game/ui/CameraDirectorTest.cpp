@@ -256,6 +256,31 @@ TEST_F(CameraMoves, TheBarsPlayOncePerChangeAndAResetStopsThem) {
     EXPECT_TRUE(director->_cinematicsCanvas->enabled());
 }
 
+TEST_F(CameraMoves, TheHintContainerReturnsOnlyWhenTheBarsHaveGoneAndNoCinematicBegan) {
+    auto* container = Make("HintContainer")->AddComponent<engine::CanvasGroup>();
+    gui->_helpContainerCanvasGroup = container;
+    director->IsCameraCinematic(true);
+    EXPECT_FLOAT_EQ(container->alpha, 0);
+    EXPECT_FALSE(container->interactable);
+    harness.RunSeconds(1);
+
+    director->IsCameraCinematic(false);
+    harness.RunSeconds(0.3);
+    EXPECT_FLOAT_EQ(container->alpha, 0) << "the bars are still leaving";
+    harness.RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(container->alpha, 1);
+    EXPECT_TRUE(container->interactable);
+
+    director->IsCameraCinematic(true);
+    harness.RunSeconds(1);
+    director->IsCameraCinematic(false);
+    harness.RunSeconds(0.2);
+    director->IsCameraCinematic(true);
+    harness.RunSeconds(1);
+    EXPECT_FLOAT_EQ(container->alpha, 0) << "a new cinematic keeps it hidden";
+    EXPECT_FALSE(container->interactable);
+}
+
 TEST_F(CameraMoves, AResetEndsARunningLook) {
     director->LookAtTarget(target, 0, 0.5f, 0, nullptr, true);
     harness.RunFrames(5);
