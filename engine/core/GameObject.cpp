@@ -109,6 +109,24 @@ void GameObject::Activate() {
     }
 }
 
+void GameObject::RunPendingCreation() {
+    if (!activeInHierarchy_) return;
+    std::vector<Ref<GameObject>> order;
+    ForSubtree(this, true, [&](GameObject* g) {
+        if (g->activeInHierarchy_) order.emplace_back(g);
+    });
+    for (GameObject* g : order) {
+        if (!g) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            if (!g->activeInHierarchy_) break;
+            Component* c = g->components_[i].get();
+            if (c->destroying_ || c->awake_) continue;
+            c->awake_ = true;
+            c->Awake();
+        }
+    }
+}
+
 void GameObject::Deactivate() {
     std::vector<Ref<GameObject>> order;
     ForSubtree(this, false, [&](GameObject* g) {

@@ -30,6 +30,10 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
+    // Runs, at once, the creation step still owed to this object and its active descendants, without
+    // their OnEnable. For an owner that switches objects off during its own creation: those objects are
+    // then created with their scene like the rest, not only at their first activation.
+    void RunPendingCreation();
     bool CompareTag(const std::string& t) const { return tag == t; }
 
     template <class T> T* AddComponent() {

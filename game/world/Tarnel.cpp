@@ -51,6 +51,9 @@ void Tarnel::Awake() {
     for (int tier = 1; tier <= TierCount; ++tier) {
         for (PuzzleBase* puzzle : GetTier(tier)) {
             if (!puzzle) continue;
+            // Puzzles riding on the body are switched off below before the scene reaches them; they are
+            // created now, so a restore before their tier shows finds them set up.
+            puzzle->gameObject()->RunPendingCreation();
             puzzle->SetTarnelData(this, tier - 1);
             puzzle->ActivateDissolve(0, 0, true);
         }

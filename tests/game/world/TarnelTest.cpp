@@ -97,6 +97,7 @@ TEST_F(TarnelTest, CreationSinksTheBodyAndHidesEveryPuzzleDissolved) {
     for (int tier : {1, 2})
         for (int i = 0; i < 4; ++i) {
             PuzzleBase* p = Puzzle(tier, i);
+            EXPECT_TRUE(p->IsAwake()) << "created with the scene although the tower hides it at once";
             EXPECT_EQ(p->TarnelBase(), tower);
             EXPECT_EQ(p->TarnelTier(), tier - 1);
             EXPECT_FALSE(p->gameObject()->activeSelf());
@@ -258,10 +259,13 @@ TEST_F(TarnelTest, TurningTakesAQuarterTurnAndHoldsTheCurrentTierMeanwhile) {
     tower->Rotate(true);
     EXPECT_NEAR(engine::EulerAngles(tower->model->localRotation()).z, 90, 0.01f);
 
+    Puzzle(1, 0)->SetColliderState(false);
     tower->Rotate();
-    harness.RunSeconds(3.5);
+    harness.RunSeconds(1.0);
+    EXPECT_TRUE(Puzzle(1, 1)->interactableCollider->enabled()) << "no tier reached, no clickability changed";
+    harness.RunSeconds(2.5);
     EXPECT_NEAR(engine::EulerAngles(tower->model->localRotation()).z, 180, 0.01f);
-    EXPECT_FALSE(TierClickable(1)) << "no tier reached, no clickability changed";
+    EXPECT_FALSE(Puzzle(1, 0)->interactableCollider->enabled());
 
     tower->SetUnlockedTier(1);
     tower->Rotate();
