@@ -83,6 +83,15 @@ TEST_F(PuzzleFlashLineTest, AFailureClearsTheDrawingAndShowsTheLinesAgain) {
     EXPECT_FALSE(puzzle->Flashed().All().empty());
 }
 
+TEST_F(PuzzleFlashLineTest, ARefusedEntryShowsNothing) {
+    // Outside the zone the contract refuses the entry, and the lines stay dark.
+    puzzle->OnPuzzleClicked();
+    EXPECT_FALSE(puzzle->isPanning);
+    EXPECT_FALSE(puzzle->IsShowing());
+    harness.RunSeconds(1.5);
+    EXPECT_TRUE(puzzle->Flashed().All().empty());
+}
+
 TEST_F(PuzzleFlashLineTest, LeavingStopsTheRetriedShow) {
     Enter();
     harness.RunSeconds(ShowSeconds + 0.1);

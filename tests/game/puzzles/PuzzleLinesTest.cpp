@@ -1,5 +1,5 @@
 #include "game/puzzles/PuzzleLines.h"
-#include "game/foundation/PuzzleProgress.h"
+#include "game/foundation/SaveDataJson.h"
 #include "game/puzzles/PuzzleManager.h"
 #include "tests/game/puzzles/GridPuzzleFixture.h"
 
@@ -99,8 +99,17 @@ TEST_F(PuzzleLinesTest, PressingALinkedCellOpensThePairAgain) {
 TEST_F(PuzzleLinesTest, ASolvedGridSurvivesTheSavedFormAndRestoresAnotherPuzzle) {
     Draw(0, {3}, 1);
     Draw(2, {1, 4, 5, 8}, 3);
-    PuzzleProgress saved{puzzle->GetGridMatrix()};
-    ASSERT_TRUE(saved.matrix);
+    // Through the stored record's text, as a tower tier slot.
+    auto level = std::make_shared<LevelProgress>("level1", true);
+    level->tierPuzzles = std::map<std::string, LevelProgress::TierSlots>{
+        {"p1t1", {PuzzleProgress{puzzle->GetGridMatrix()}, std::nullopt, std::nullopt, std::nullopt}}};
+    SaveData record;
+    record.levelsProgress = std::vector<std::shared_ptr<LevelProgress>>{level};
+    const auto read = ReadSaveDataJson(WriteSaveDataJson(record), SaveData{});
+    ASSERT_TRUE(read.data && read.data->levelsProgress && read.data->levelsProgress->size() == 1);
+    const auto& slots = read.data->levelsProgress->front()->tierPuzzles->at("p1t1");
+    ASSERT_TRUE(slots[0] && slots[0]->matrix);
+    const PuzzleProgress saved = *slots[0];
 
     PuzzleLines* restored = Find<PuzzleLines>("restored");
     ASSERT_NE(restored, nullptr);
