@@ -52,10 +52,6 @@ void PuzzleLines::Awake() {
     Board();
 }
 
-void PuzzleLines::Update() {
-    PuzzleBase::Update();
-}
-
 engine::Transform* PuzzleLines::PieceParent() const {
     if (engine::Transform* container = _container.Get()) return container;
     engine::Canvas* canvas = myCanvas.Get();

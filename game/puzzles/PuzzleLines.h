@@ -29,7 +29,6 @@ public:
     std::vector<engine::Ref<engine::GameObject>> gridColliders;
 
     void Awake() override;
-    void Update() override;
 
     std::optional<std::vector<int>> GetGridMatrix() override;
     void RestoreCompleted(const std::vector<int>& grid) override { SetCompleted(grid); }
