@@ -1,6 +1,7 @@
 #include "game/puzzles/PuzzleLines.h"
 #include "game/foundation/SaveDataJson.h"
 #include "game/puzzles/PuzzleManager.h"
+#include "game/ui/GamepadUIController.h"
 #include "tests/game/puzzles/GridPuzzleFixture.h"
 
 #include <algorithm>
@@ -11,7 +12,8 @@ namespace {
 class PuzzleLinesTest : public GridPuzzleTest {
 protected:
     void SetUp() override {
-        Load(Instance("lines", "Lines3") + "," + Instance("restored", "Lines3"));
+        Load(Instance("lines", "Lines3") + "," + Instance("restored", "Lines3") +
+             R"(, {"id": "pad", "prefab": "prefabs/ui/GamepadOverlay.json"})");
         puzzle = Find<PuzzleLines>("lines");
         ASSERT_NE(puzzle, nullptr);
         puzzle->afterCompletionAction.Add([this] { ++completions; });
@@ -86,6 +88,21 @@ TEST_F(PuzzleLinesTest, HelpDuringThePendingResetKeepsTheSolvedGrid) {
     EXPECT_EQ(completions, 1);
     // Solved by help is not a perfect solve.
     EXPECT_FALSE(puzzle->IsPerfect());
+}
+
+TEST_F(PuzzleLinesTest, TheGamepadStepsFromTheSelectedAnchorAndLinks) {
+    GamepadUIController* pad = GamepadUIController::Instance();
+    ASSERT_NE(pad, nullptr);
+    puzzle->HandleInputChanged(InputTypes::Gamepad);
+    ASSERT_TRUE(pad->AvailableDirections());
+    EXPECT_EQ(*pad->AvailableDirections(), (std::vector<Direction>{Direction::right, Direction::down}));
+    puzzle->HandleDownPressed();
+    EXPECT_EQ(*pad->AvailableDirections(),
+              (std::vector<Direction>{Direction::right, Direction::up, Direction::down}));
+    puzzle->HandleDownPressed();
+    EXPECT_FALSE(puzzle->anchorPoints[0].isActive);
+    // The next open colour is selected: anchor 2 on cell 2.
+    EXPECT_EQ(*pad->AvailableDirections(), (std::vector<Direction>{Direction::left, Direction::down}));
 }
 
 TEST_F(PuzzleLinesTest, PressingALinkedCellOpensThePairAgain) {
