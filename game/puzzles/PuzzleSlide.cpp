@@ -158,6 +158,7 @@ void PuzzleSlide::CreateSegment(int cell, bool withDirection, bool flash, bool m
         line = engine::Instantiate(*(templ)->gameObject(), _linesParent.Get());
         line->transform()->SetLocalScale({1, 1, 1});
         line->transform()->SetLocalPosition({0, 0, 0});
+        line->SetActive(true); // the template may be a hidden one
         TileSegmentView::ApplyLine(segment, *line, swipeCount + 2);
         if (flash) TileSegmentView::ApplySymbol(segment, *line, swipeCount + 3);
     }

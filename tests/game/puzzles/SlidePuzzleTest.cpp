@@ -1,5 +1,7 @@
 #include "tests/game/puzzles/TileFixture.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "game/puzzles/PuzzleSlide.h"
 
 namespace {
@@ -116,6 +118,38 @@ TEST_F(SlidePuzzleTest, HelpAndRestoreFillTheGridAndLockInput) {
     harness.RunSeconds(1.1);
     EXPECT_EQ(swipes, 0); // nothing slid while the success flash ran
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SlidePuzzleTest, EachCoveredCellGetsALinePieceThatLaterSlidesDrawAbove) {
+    auto* p = Load<PuzzleSlide>(R"({"id": "puzzle", "name": "Slide", "components": [{"type": "PuzzleSlide",
+        "gridWidth": 3, "gridMatrix": [1, 0, 0, 0, -1, 0, 0, 0, 0], "startPoint": {"index": 1, "gridPosition": 0},
+        "linePrefab": {"ref": "line/Transform"}, "_linesParent": {"ref": "lines/Transform"}}]},
+        {"id": "lines", "name": "Lines", "parent": "puzzle", "rect": {}},
+        {"id": "line", "name": "Line", "active": false, "rect": {}, "components": [{"type": "UILine"}]},
+        {"id": "marker", "name": "Marker", "parent": "line", "rect": {},
+         "components": [{"type": "Canvas"}, {"type": "UIImage"}]})");
+    p->isActive = true;
+    engine::Transform* lines = Object("Lines")->transform();
+    Slide(p, D::right);
+    ASSERT_EQ(lines->childCount(), 2);
+    EXPECT_TRUE(lines->GetChild(0)->gameObject()->activeSelf()); // copies of a hidden template show
+    auto order = [&](int i) {
+        return lines->GetChild(i)->gameObject()->GetComponentInChildren<engine::Canvas>(true)->sortingOrder;
+    };
+    EXPECT_EQ(order(1), 1 + 3); // the head marker of the first slide
+    Slide(p, D::down);
+    EXPECT_EQ(order(3), 2 + 3);
+    // The piece entering 1 from the start reaches back towards it.
+    const auto* piece = lines->GetChild(0)->gameObject()->GetComponent<engine::UILine>();
+    EXPECT_LT(piece->startPoint.x, -piece->endPoint.x);
+
+    p->RequestSlide(D::up); // 2 and nothing new: fails
+    harness.RunSeconds(1.3);
+    EXPECT_EQ(lines->childCount(), 0);
+    p->SetCompleted(); // every open cell gets a centred piece
+    ASSERT_EQ(lines->childCount(), 8);
+    const auto* centred = lines->GetChild(0)->gameObject()->GetComponent<engine::UILine>();
+    EXPECT_FLOAT_EQ(centred->startPoint.x, -centred->endPoint.x);
 }
 
 TEST_F(SlidePuzzleTest, ABrokenGridIsReportedAndKeptInert) {
