@@ -164,6 +164,8 @@ engine::Routine GameGUI::IE_GoToMenu() {
 
 void GameGUI::ReloadLevel() {
     _inTransition = true;
+    // Asked for from the pause menu: sounds held by the pause would otherwise stay held for good.
+    if (AudioManager* audio = AudioManager::Instance()) audio->Resume();
     Fade(0, true, false);
     StartCoroutine(IE_ReloadLevel());
 }
