@@ -80,6 +80,19 @@ void PhysicsSystem::SyncTransforms() {
         c->Sync(world_, stamp != c->stamp_);
         c->stamp_ = stamp;
     }
+    for (CharacterJoint* j : joints_)
+        j->Sync(world_);
+}
+
+void PhysicsSystem::AddJoint(CharacterJoint* joint) {
+    if (std::find(joints_.begin(), joints_.end(), joint) == joints_.end()) joints_.push_back(joint);
+}
+
+void PhysicsSystem::RemoveJoint(CharacterJoint* joint) {
+    auto it = std::find(joints_.begin(), joints_.end(), joint);
+    if (it == joints_.end()) return;
+    joint->Release(world_);
+    joints_.erase(it);
 }
 
 void PhysicsSystem::OnGameObjectDestroyed(GameObject& go) {

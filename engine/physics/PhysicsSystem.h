@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Engine.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -34,6 +35,9 @@ public:
     void RemoveCollider(Collider* collider);
     // Rebuilds the bodies of an object whose rigidbody came or went.
     void RefreshBodies(GameObject& go);
+    // Joints are (re)made against the current bodies whenever transforms are pushed.
+    void AddJoint(CharacterJoint* joint);
+    void RemoveJoint(CharacterJoint* joint);
 
 private:
     void Dispatch(const ContactEvent& e);
@@ -41,6 +45,7 @@ private:
 
     PhysicsWorld world_;
     std::vector<Collider*> colliders_;
+    std::vector<CharacterJoint*> joints_;
     std::unordered_map<BodyId, Ref<Collider>> bodies_;
 };
 

@@ -10,6 +10,18 @@ namespace engine {
 // Bodies are named by a number that is never reused within a world; 0 names no body.
 using BodyId = uint64_t;
 inline constexpr BodyId kNoBody = 0;
+using JointId = uint64_t;
+inline constexpr JointId kNoJoint = 0;
+
+// A ball joint whose swing about an axis and twist around it are limited (a character's limb). The
+// anchor and axis are in the first body's frame, taken where the bodies stand when the joint is made.
+struct ConeTwistJointDesc {
+    glm::vec3 anchor{0.0f};
+    glm::vec3 axis{1.0f, 0.0f, 0.0f};
+    float swingLimit1 = 180.0f; // degrees
+    float swingLimit2 = 180.0f;
+    float twistLimit = 180.0f;
+};
 
 inline constexpr int kLayerCount = 32;
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;

@@ -372,10 +372,12 @@ void PhysicsWorld::Impl::AddToWorld(PhysicsBody& body) {
     if (body.inWorld) return;
     world.addRigidBody(body.rigid.get(), -1, -1);
     body.inWorld = true;
+    AttachJoints(body);
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(PhysicsBody& body) {
     if (!body.inWorld) return;
+    DetachJoints(body);
     world.removeRigidBody(body.rigid.get());
     body.inWorld = false;
 }
@@ -557,6 +559,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     impl_->RemoveFromWorld(*body);
     impl_->triggerPairs.Forget(id);
     impl_->collisionPairs.Forget(id);
+    std::erase_if(impl_->joints, [id](const auto& entry) { return entry.second->a == id || entry.second->b == id; });
     impl_->bodies.erase(id);
 }
 

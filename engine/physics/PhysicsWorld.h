@@ -83,6 +83,12 @@ public:
     void AddExplosionForce(BodyId body, float force, const glm::vec3& center, float radius,
                            float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
+    // Joins body to connected (kNoBody: to the world). Joints last while both bodies exist; they leave
+    // the world with either body and come back with both. kNoJoint for an unknown or dynamic-less pair.
+    JointId CreateConeTwistJoint(BodyId body, BodyId connected, const ConeTwistJointDesc& desc);
+    void DestroyJoint(JointId joint);
+    bool HasJoint(JointId joint) const;
+
     void* GetUserData(BodyId body) const;
     uint64_t GetUserId(BodyId body) const;
 

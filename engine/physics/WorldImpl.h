@@ -28,6 +28,18 @@ struct PhysicsBody {
     bool IsDynamic() const { return desc.type == BodyType::Dynamic; }
 };
 
+// A joint between two bodies (b may be none: the world), with its frames in each body's object frame so
+// it can be rebuilt whenever a body is.
+struct PhysicsJoint {
+    JointId id = kNoJoint;
+    BodyId a = kNoBody;
+    BodyId b = kNoBody;
+    ConeTwistJointDesc desc;
+    btTransform frameA;
+    btTransform frameB;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+};
+
 // A swept or cast hit as Bullet reports it.
 struct CastHit {
     PhysicsBody* body = nullptr;
@@ -55,6 +67,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> pairFilter;
 
     std::unordered_map<BodyId, std::unique_ptr<PhysicsBody>> bodies;
+    // Declared after the bodies so its constraints go first.
+    std::unordered_map<JointId, std::unique_ptr<PhysicsJoint>> joints;
+    JointId nextJointId = 1;
     std::vector<BodyId> dirtyPoses;
     std::array<uint32_t, kLayerCount> layerMatrix{};
     ContactTracker triggerPairs;
@@ -78,6 +93,11 @@ struct PhysicsWorld::Impl {
     void Rebuild(PhysicsBody& body);
     void AddToWorld(PhysicsBody& body);
     void RemoveFromWorld(PhysicsBody& body);
+    // Puts the joints of this body into the world where both of their bodies are in it.
+    void AttachJoints(const PhysicsBody& body);
+    // Takes the joints of this body out of the world (before the body leaves it).
+    void DetachJoints(const PhysicsBody& body);
+    void AttachJoint(PhysicsJoint& joint);
 
     // Ray hits along a unit direction, one per collider, nearest first (only the nearest if closest).
     std::vector<CastHit> CastRay(const glm::vec3& origin, const glm::vec3& direction, float length,
