@@ -73,6 +73,7 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
+    if (customProjection_) return *customProjection_;
     if (orthographic) return OrthographicProjection(orthographicSize, aspect(), nearClipPlane, farClipPlane);
     return PerspectiveProjection(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }

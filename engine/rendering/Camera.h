@@ -5,6 +5,7 @@
 #include "engine/render/CameraState.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -53,7 +54,11 @@ public:
     float aspect() const;
 
     Matrix4x4 worldToCameraMatrix() const;
+    // From the fields, unless a projection was set from outside (a portal's camera takes its viewer's).
     Matrix4x4 projectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4& projection) { customProjection_ = projection; }
+    // Back to the projection the fields describe.
+    void ResetProjectionMatrix() { customProjection_.reset(); }
     // The device's view of this camera as it renders now.
     CameraState State() const;
 
@@ -69,6 +74,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    std::optional<Matrix4x4> customProjection_;
 };
 
 } // namespace engine

@@ -116,5 +116,25 @@ TEST_F(CameraBasics, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), first);
 }
 
+TEST_F(CameraBasics, ASetProjectionOverridesTheFieldsUntilReset) {
+    Camera* viewer = scene.AddCamera("Viewer", {0, 0, 0});
+    viewer->fieldOfView = 40;
+    Camera* copy = scene.AddCamera("Copy", {0, 0, 0});
+    const Matrix4x4 own = copy->projectionMatrix();
+
+    copy->SetProjectionMatrix(viewer->projectionMatrix());
+    copy->fieldOfView = 90; // ignored while the set projection holds
+    EXPECT_EQ(copy->projectionMatrix(), viewer->projectionMatrix());
+    EXPECT_EQ(copy->State().projection, viewer->projectionMatrix());
+    const Vector3 seen = viewer->WorldToViewportPoint({1, 1, 5});
+    const Vector3 seenByCopy = copy->WorldToViewportPoint({1, 1, 5});
+    EXPECT_NEAR(seenByCopy.x, seen.x, 1e-5f);
+    EXPECT_NEAR(seenByCopy.y, seen.y, 1e-5f);
+
+    copy->ResetProjectionMatrix();
+    copy->fieldOfView = 60;
+    EXPECT_EQ(copy->projectionMatrix(), own);
+}
+
 } // namespace
 } // namespace engine
