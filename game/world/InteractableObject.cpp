@@ -1,0 +1,3 @@
+#include "game/world/InteractableObject.h"
+
+TARNEL_REGISTER(InteractableObject, engine::Behaviour) {}
