@@ -4,6 +4,7 @@
 #include "game/levels/LevelBase.h"
 #include "game/puzzles/PuzzleBase.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/HintButton.h"
 
 namespace PuzzleHubs {
 
@@ -66,7 +67,9 @@ void RemoveShakeEnded(PuzzleBase* puzzle) {
     (void)puzzle;
 }
 
-void HideHintButton() {}
+void HideHintButton() {
+    if (HintButton* button = HintButton::Instance()) button->HideHintButton(true, false);
+}
 
 void AddGamepadHandlers(PuzzleBase* puzzle) {
     (void)puzzle;
