@@ -15,6 +15,8 @@
 #include "game/input/PlayerController.h"
 #include "game/levels/LevelBase.h"
 #include "game/levels/StoryManager.h"
+#include "game/ui/CameraDirector.h"
+#include "game/ui/CustomCursor.h"
 
 TARNEL_REGISTER(GameGUI, Behaviour) {
     t.Field("fade", &GameGUI::fade)
@@ -115,6 +117,19 @@ LevelBase* GameGUI::ActiveLevel() const {
 
 void GameGUI::IsSolvingPuzzle(bool value) {
     isSolvingPuzzle = value;
+    SetCursor(value, !value);
+}
+
+void GameGUI::SetCursor(bool visible, bool locked) {
+    if (CustomCursor* cursor = CustomCursor::Instance()) {
+        cursor->Visible(visible);
+        cursor->SetCursorLocked(locked);
+    }
+}
+
+void GameGUI::SetCinematicsCanvasEnabled(bool enabled) {
+    if (CameraDirector* director = CameraDirector::Instance())
+        if (engine::Canvas* canvas = director->_cinematicsCanvas.Get()) canvas->SetEnabled(enabled);
 }
 
 engine::Camera* GameGUI::GetActiveCamera() const {
@@ -132,7 +147,8 @@ int GameGUI::GetLevelTotalPuzzles(const std::string& levelID) const {
 }
 
 bool GameGUI::IsCameraCinematic() const {
-    return false;
+    CameraDirector* director = CameraDirector::Instance();
+    return director && director->IsCameraCinematic();
 }
 
 bool GameGUI::IsTutorialLevel() const {
@@ -191,6 +207,7 @@ engine::Routine GameGUI::IE_Start() {
         co_return;
     }
 
+    SetCursor(true, false);
     SetActive(menuGOs, true);
     if (Analytics* analytics = Analytics::Instance()) analytics->LogEvent("main_menu");
     for (UIEffect* tween : {menuCanvasTween.Get(), tapTween.Get(), settingsTween.Get()})
@@ -202,6 +219,8 @@ engine::Routine GameGUI::IE_Start() {
 }
 
 void GameGUI::Update() {
+    if (isLevelLoaded)
+        if (CameraDirector* director = CameraDirector::Instance()) director->CheckCameraShake();
     if (_inTransition) return;
     if (isLevelLoaded) {
         InputManager* input = InputManager::Instance();
@@ -252,6 +271,9 @@ void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
         } else {
             SetScreen(ActiveScreen::future);
         }
+        SetCursor(false, false);
+    } else {
+        SetCursor(false, true);
     }
 }
 

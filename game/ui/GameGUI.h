@@ -186,6 +186,8 @@ private:
     static void SetActive(const engine::Ref<engine::GameObject>& go, bool state);
     static void SetActive(const std::vector<engine::Ref<engine::GameObject>>& gos, bool state);
     void SetMenuCameraActive(bool state);
+    static void SetCursor(bool visible, bool locked);
+    static void SetCinematicsCanvasEnabled(bool enabled);
     bool IsCameraCinematic() const;
     bool IsTutorialLevel() const;
 

@@ -6,7 +6,11 @@
 #include "game/foundation/GameSettings.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/StoryManager.h"
+#include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/GamepadUIController.h"
+#include "game/ui/LaserUIController.h"
+#include "game/ui/StoneUIController.h"
 
 namespace {
 
@@ -126,6 +130,7 @@ engine::Routine GameGUI::IE_GoToChapters() {
     SetActive(chaptersCanvasGO, true);
     SetHintContainerVisible(false);
     Fade(0, false, false);
+    SetCursor(true, false);
     isInGame = false;
     isPaused = false;
     _inTransition = false;
@@ -147,7 +152,9 @@ engine::Routine GameGUI::IE_GoToMenu() {
             story->ForceFadeMusic();
     PlayMenuMusic();
     Fade(0, false, false);
+    if (CameraDirector* director = CameraDirector::Instance()) director->ResetCinematics();
     co_await StartCoroutine(WaitForChapterUnload());
+    SetCursor(true, false);
     SetHintContainerVisible(false);
     isInGame = false;
     isPaused = false;
@@ -189,8 +196,17 @@ void GameGUI::CleanupGame() {
     if (UIEffect* scale = resetScale.Get()) scale->ResetToStart();
     SetActive(pauseGO, false);
     if (engine::Canvas* hud = gameCanvas.Get()) hud->gameObject()->SetActive(true);
+    if (LaserUIController* laser = LaserUIController::Instance()) laser->SetActive(false, nullptr);
+    if (StoneUIController* stones = StoneUIController::Instance()) stones->SetActive(false);
+    if (GamepadUIController* gamepad = GamepadUIController::Instance()) gamepad->SetActive(false, false);
     if (PlayerController* player = PlayerController::Instance()) player->IsBlockedController = false;
     SetHintContainerVisible(false);
+    if (CameraDirector* director = CameraDirector::Instance()) {
+        // Also shows the hint container again. It ends the director's routines, so the vignette's
+        // fade-out starts after it.
+        director->ResetCinematics();
+        director->SetVignetteActive(false, 1, 1);
+    }
 }
 
 void GameGUI::OnLevelLoadFailed() {

@@ -7,6 +7,7 @@
 #include "game/foundation/GameSettings.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
+#include "game/ui/CustomCursor.h"
 #include "game/ui/GameGUI.h"
 
 namespace {
@@ -46,6 +47,8 @@ void GameGUI::OnPauseButton(bool instant) {
     if (AudioMenu* menu = AudioMenu::Instance()) menu->PlayPauseClick();
     OnPaused.Invoke();
     engine::Time::SetTimeScale(0);
+    SetCursor(true, false);
+    SetCinematicsCanvasEnabled(false);
     if (engine::Canvas* hud = gameCanvas.Get()) hud->gameObject()->SetActive(false);
     if (Analytics* analytics = Analytics::Instance()) analytics->LogPauseButton();
     SetControls(false, false);
@@ -77,11 +80,13 @@ void GameGUI::OnContinueButton() {
     DefaultClick();
     if (engine::CanvasGroup* group = pauseCanvasGroup.Get()) group->interactable = false;
     isPaused = false;
+    SetCinematicsCanvasEnabled(true);
     OnUnpaused.Invoke();
     if (isInGame) {
         for (auto& tween : pauseTweens)
             if (UIEffect* effect = tween.Get()) effect->PlayBackwards();
         SetScreen(ActiveScreen::game);
+        if (!isSolvingPuzzle) SetCursor(false, true);
         StartCoroutine(IE_DeactivatePauseGUI());
     } else {
         ShowMenu();
@@ -138,6 +143,7 @@ void GameGUI::OnQuitButton() {
         SetActive(settingsContainerGO, false);
         SetActive(pauseGO, false);
         if (engine::Canvas* hud = gameCanvas.Get()) hud->gameObject()->SetActive(true);
+        if (CustomCursor* cursor = CustomCursor::Instance()) cursor->Visible(false);
         GoToMenu();
     }
     SaveRecord();

@@ -199,8 +199,7 @@ TEST_F(CameraMoves, AShakeJittersWithinItsAmountEndsWhilePausedAndLeavesNoTilt) 
     int frames = 0;
     while (director->cameraShake && frames < 20) {
         const float amount = director->shakeInt - director->decrease;
-        director->CheckCameraShake();
-        Frame();
+        Frame(); // the shell steps the shake while a chapter is loaded
         ++frames;
         if (director->cameraShake && amount > 0) {
             EXPECT_LE(Angle(camera->localRotation(), rest), std::sqrt(2.0f) * amount + 1e-3f);

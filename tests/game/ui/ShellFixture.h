@@ -39,7 +39,8 @@ protected:
         fs::create_directory(root / "scenes");
         for (const char* scene : {"MainMenu.json", "Credits.json"})
             fs::create_symlink(fs::path(realRoot_) / "scenes" / scene, root / "scenes" / scene);
-        const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+        // From the source tree: a cached build may name this file relative to another folder.
+        const fs::path fixtures = fs::path(TARNEL_DEFAULT_ASSETS).parent_path() / "tests/game/ui/fixtures";
         for (const char* scene : {"Tutorial.json", "Chapter1.json"})
             fs::copy_file(fixtures / scene, root / "scenes" / scene);
         std::ofstream(root / "build.json") << R"({"scenes": [

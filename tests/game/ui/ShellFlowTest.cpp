@@ -1,4 +1,5 @@
 // The game shell's whole flow on the real host scene: start, menu, chapters, pause, story, credits.
+#include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "game/effects/AudioManager.h"
 #include "game/effects/AudioMenu.h"
@@ -6,6 +7,11 @@
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/LevelBase.h"
+#include "game/ui/CameraDirector.h"
+#include "game/ui/CustomCursor.h"
+#include "game/ui/GamepadUIController.h"
+#include "game/ui/LaserUIController.h"
+#include "game/ui/StoneUIController.h"
 #include "tests/game/ui/ShellFixture.h"
 
 namespace {
@@ -15,6 +21,15 @@ void PressEscape(engine::testing::Harness& h) {
     h.RunFrames(1);
     h.Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, false); });
     h.RunFrames(1);
+}
+
+// The game's pointer: shown, and the system pointer held in the window.
+struct PointerState {
+    bool shown, locked;
+    bool operator==(const PointerState&) const = default;
+};
+PointerState Pointer() {
+    return {CustomCursor::Instance()->Visible(), engine::Input::Current().RelativeMouseMode()};
 }
 
 bool ControlsOn() {
@@ -303,6 +318,66 @@ TEST_F(ShellTest, AfterTheLastChapterTheCreditsFollowTheStoryAndReturnToTheMenu)
     EXPECT_TRUE(MenuShown());
     h->RunSeconds(4.5);
     EXPECT_NEAR(story->_storyMusic->Source().Volume(), 0, 0.01f) << "the menu has its own music";
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShellTest, ThePointerShowsOverMenusPuzzlesAndThePauseAndIsHeldOnlyWhileWalking) {
+    BootIntoMenu(1);
+    const PointerState free{true, false}, walking{false, true};
+    EXPECT_EQ(Pointer(), free) << "main menu";
+    EnterChapterFromMenu("Chapter1");
+    EXPECT_EQ(Pointer(), walking) << "in the chapter";
+    gui->IsSolvingPuzzle(true);
+    EXPECT_EQ(Pointer(), free) << "in a puzzle";
+    gui->OnPauseButton();
+    gui->OnContinueButton();
+    EXPECT_EQ(Pointer(), free) << "back in the puzzle after the pause";
+    gui->IsSolvingPuzzle(false);
+    EXPECT_EQ(Pointer(), walking) << "out of the puzzle";
+    h->RunSeconds(0.2);
+    gui->OnPauseButton();
+    EXPECT_EQ(Pointer(), free) << "pause menu";
+    gui->OnContinueButton();
+    EXPECT_EQ(Pointer(), walking) << "after the pause";
+    h->RunSeconds(0.2);
+    gui->OnPauseButton();
+    gui->OnQuitButton();
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 4));
+    EXPECT_EQ(Pointer(), free) << "back in the main menu";
+}
+
+TEST_F(ShellTest, LeavingAChapterTakesItsOverlaysVignetteAndCinematicsAlong) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    CameraDirector* director = CameraDirector::Instance();
+    ASSERT_NE(director, nullptr);
+    engine::Transform* anchor = PlayerController::Instance()->controller->transform();
+    LaserUIController::Instance()->SetActive(true, anchor);
+    StoneUIController::Instance()->SetActive(true, {anchor});
+    GamepadUIController::Instance()->SetActive(true, true);
+    PlayerController::Instance()->IsBlockedController = true;
+    director->SetVignetteActive(true, 1, 0.1f);
+    director->IsCameraCinematic(true);
+    h->RunSeconds(0.5);
+
+    // The pause menu hides the bars' canvas, and continue brings it back.
+    gui->OnPauseButton();
+    EXPECT_FALSE(director->_cinematicsCanvas->enabled());
+    gui->OnContinueButton();
+    EXPECT_TRUE(director->_cinematicsCanvas->enabled());
+    h->RunSeconds(0.2);
+
+    gui->OnPauseButton();
+    gui->OnQuitButton();
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 4));
+    EXPECT_FALSE(LaserUIController::Instance()->IsActive());
+    EXPECT_FALSE(StoneUIController::Instance()->IsActive());
+    EXPECT_FALSE(GamepadUIController::Instance()->IsActive());
+    EXPECT_FALSE(PlayerController::Instance()->IsBlockedController);
+    EXPECT_FALSE(director->IsCameraCinematic());
+    EXPECT_FALSE(director->_vignetteGO->activeSelf()) << "the vignette has faded out";
+    for (auto& bar : director->cinematicsEffects)
+        EXPECT_TRUE(bar->IsOnStart()) << "the bars are back at rest";
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
