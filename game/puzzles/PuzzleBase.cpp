@@ -15,6 +15,7 @@
 #include "game/foundation/Functions.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
+#include "game/puzzles/PuzzleBox.h"
 #include "game/puzzles/PuzzleHubs.h"
 #include "game/world/Tarnel.h"
 
@@ -25,6 +26,7 @@ TARNEL_REGISTER(PuzzleBase, Behaviour) {
         .Field("cameraTarget", &PuzzleBase::cameraTarget)
         .Field("interactableAfterCompleted", &PuzzleBase::interactableAfterCompleted)
         .Field("interactableCollider", &PuzzleBase::interactableCollider)
+        .Field("connectedBox", &PuzzleBase::connectedBox)
         .Field("helpDeskGO", &PuzzleBase::helpDeskGO)
         .Field("helpButtonGO", &PuzzleBase::helpButtonGO)
         .Field("helpDeskPivot", &PuzzleBase::helpDeskPivot)

@@ -3,6 +3,7 @@
 #include "engine/math/Curve.h"
 #include "game/levels/LevelBase.h"
 #include "game/puzzles/PuzzleBase.h"
+#include "game/puzzles/PuzzleBox.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/HintButton.h"
 
@@ -97,7 +98,7 @@ void IncreaseMistakes() {
 }
 
 void CountInBox(PuzzleBox* box) {
-    (void)box;
+    if (box) box->PuzzleCompleted(true, false, false);
 }
 
 } // namespace PuzzleHubs
