@@ -40,7 +40,9 @@ constexpr double kStep = 0.125;
 class AnimatorPlayback : public ::testing::Test {
 protected:
     AnimatorPlayback() : saved_(Assets::Root()) {
-        Assets::SetRoot((std::filesystem::path(__FILE__).parent_path() / "fixtures").string());
+        Assets::SetRoot(
+            (std::filesystem::path(TARNEL_DEFAULT_ASSETS).parent_path() / "tests/engine/anim/fixtures")
+                .string());
         harness_ = std::make_unique<testing::Harness>(testing::Harness::Options{kStep, false});
         Calls().clear();
     }

@@ -32,6 +32,9 @@ protected:
              "transform": {"position": [0, 0.4, 5]}})");
         catcher = engine::GameObject::Find("Catcher")->GetComponent<LaserCatcher>();
         view = player->M_Camera()->transform();
+        // The shell takes the scene as the chapter in play once its start-up has run, and hands the
+        // controls back then; the player steps in after that.
+        harness.RunUntil([&] { return gui->IsLevelLoaded(); }, 120);
     }
     void StepIn() {
         player->transform()->SetPosition({0, 0.92f, 3});
