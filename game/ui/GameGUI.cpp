@@ -17,6 +17,7 @@
 #include "game/levels/StoryManager.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/CustomCursor.h"
+#include "game/ui/HintButton.h"
 
 TARNEL_REGISTER(GameGUI, Behaviour) {
     t.Field("fade", &GameGUI::fade)
@@ -132,6 +133,14 @@ void GameGUI::SetCinematicsCanvasEnabled(bool enabled) {
         if (engine::Canvas* canvas = director->_cinematicsCanvas.Get()) canvas->SetEnabled(enabled);
 }
 
+void GameGUI::ShowHintButton(int hintIndex) {
+    if (HintButton* hint = HintButton::Instance()) hint->ShowHintButton(hintIndex);
+}
+
+void GameGUI::HideHintButton(bool instant, bool keepIndex) {
+    if (HintButton* hint = HintButton::Instance()) hint->HideHintButton(instant, keepIndex);
+}
+
 engine::Camera* GameGUI::GetActiveCamera() const {
     // During a story interlude no chapter is loaded although the game is still under way: the menu
     // camera renders then.
@@ -190,8 +199,9 @@ engine::Routine GameGUI::IE_Start() {
     if (settings) co_await settings->StartCoroutine(settings->CheckGDPR());
 
     // A scene named on the command line came in with the host scene, before anyone listened for
-    // loads: it is the chapter in play.
-    if (engine::Scene* started = SceneLoadedWithTheHost()) {
+    // loads: it is the chapter in play, unless one has been taken as loaded meanwhile.
+    engine::Scene* started = isLevelLoaded ? nullptr : SceneLoadedWithTheHost();
+    if (started) {
         if (settings) settings->OnSceneLoaded(*started, engine::LoadSceneMode::Additive);
         OnSceneLoaded(*started, engine::LoadSceneMode::Additive);
         if (PlayerController* player = PlayerController::Instance()) player->Init();
@@ -260,6 +270,9 @@ void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
     SetActive(menuGOs, false);
     SetMenuCameraActive(false);
     _activeLevel = engine::Engine::Current().FindObjectOfType<LevelBase>();
+    HintButton* hint = HintButton::Instance();
+    if (hint)
+        if (UIAlpha* button = hint->helpButtonEffect.Get()) button->gameObject()->SetActive(false);
 
     SetHintContainerVisible(!(IsCameraCinematic() && StoryActive()));
     InitSettings();
@@ -273,6 +286,7 @@ void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
         }
         SetCursor(false, false);
     } else {
+        if (hint && !StoryActive()) hint->StartHintPoll();
         SetCursor(false, true);
     }
 }

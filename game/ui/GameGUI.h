@@ -157,6 +157,10 @@ public:
     void ActivateLoading(float delay);
     void DeactivateLoading(float delay, float fadeDelay);
 
+    // The hint button of the chapter's display.
+    void ShowHintButton(int hintIndex);
+    void HideHintButton(bool instant, bool keepIndex);
+
     void InitSettings();
     void HideGameGUI();
     void ShowPauseButton();

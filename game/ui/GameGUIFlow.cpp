@@ -9,6 +9,7 @@
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/GamepadUIController.h"
+#include "game/ui/HintButton.h"
 #include "game/ui/LaserUIController.h"
 #include "game/ui/StoneUIController.h"
 
@@ -129,6 +130,7 @@ engine::Routine GameGUI::IE_GoToChapters() {
     SetActive(pauseGOs, false);
     SetActive(chaptersCanvasGO, true);
     SetHintContainerVisible(false);
+    HideHintButton(true, false);
     Fade(0, false, false);
     SetCursor(true, false);
     isInGame = false;
@@ -155,6 +157,7 @@ engine::Routine GameGUI::IE_GoToMenu() {
     if (CameraDirector* director = CameraDirector::Instance()) director->ResetCinematics();
     co_await StartCoroutine(WaitForChapterUnload());
     SetCursor(true, false);
+    HideHintButton(true, false);
     SetHintContainerVisible(false);
     isInGame = false;
     isPaused = false;
@@ -162,6 +165,7 @@ engine::Routine GameGUI::IE_GoToMenu() {
     SetActive(pauseButton, false);
     SetActive(pauseGO, false);
     SetActive(pauseGOs, false);
+    HideHintButton(true, false);
     SetActive(menuGOs, true);
     ShowMenu();
     tapToPlayClicked = false;
@@ -191,11 +195,14 @@ void GameGUI::LoadCredits() {
 
 void GameGUI::CleanupGame() {
     StopAllCoroutines();
+    if (HintButton* hint = HintButton::Instance()) hint->StopHintPoll();
     IsSolvingPuzzle(false);
     SetActive(resetContainerGO, false);
     if (UIEffect* scale = resetScale.Get()) scale->ResetToStart();
     SetActive(pauseGO, false);
     if (engine::Canvas* hud = gameCanvas.Get()) hud->gameObject()->SetActive(true);
+    // The pause menu took the hint container's object away; leaving from there never gave it back.
+    SetActive(helpContainer, true);
     if (LaserUIController* laser = LaserUIController::Instance()) laser->SetActive(false, nullptr);
     if (StoneUIController* stones = StoneUIController::Instance()) stones->SetActive(false);
     if (GamepadUIController* gamepad = GamepadUIController::Instance()) gamepad->SetActive(false, false);

@@ -9,6 +9,7 @@
 #include "game/input/PlayerController.h"
 #include "game/ui/CustomCursor.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/HintButton.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ void GameGUI::OnPauseButton(bool instant) {
     SetActive(helpContainer, false);
     SetActive(qualityReloadNotice, false);
 
+    if (HintButton* hint = HintButton::Instance(); hint && hint->activeHintIndex >= 0)
+        HideHintButton(true, true);
+
     if (engine::Localize* term = continueLocalize.Get()) term->SetTerm("buttons/continue");
     if (engine::Localize* term = resetLocalize.Get()) term->SetTerm("buttons/reset_level");
     if (engine::Localize* term = resetHeaderLocalize.Get()) term->SetTerm("buttons/reset_level");
@@ -109,6 +113,8 @@ engine::Routine GameGUI::IE_DeactivatePauseGUI() {
     GameSettings* settings = GameSettings::Instance();
     if (settings && settings->saveData.currentLevel > 0)
         if (UIEffect* faded = pauseButtonFadeEffect.Get()) faded->PlayForward();
+    if (HintButton* hint = HintButton::Instance(); hint && hint->activeHintIndex >= 0)
+        ShowHintButton(hint->activeHintIndex);
     SetActive(pauseGOs, false);
     SetActive(helpContainer, true);
     if (!isSolvingPuzzle && !IsCameraCinematic()) SetControls(true, false);

@@ -10,8 +10,10 @@
 #include "game/ui/CameraDirector.h"
 #include "game/ui/CustomCursor.h"
 #include "game/ui/GamepadUIController.h"
+#include "game/ui/HintButton.h"
 #include "game/ui/LaserUIController.h"
 #include "game/ui/StoneUIController.h"
+#include "game/world/HintBase.h"
 #include "tests/game/ui/ShellFixture.h"
 
 namespace {
@@ -378,6 +380,37 @@ TEST_F(ShellTest, LeavingAChapterTakesItsOverlaysVignetteAndCinematicsAlong) {
     EXPECT_FALSE(director->_vignetteGO->activeSelf()) << "the vignette has faded out";
     for (auto& bar : director->cinematicsEffects)
         EXPECT_TRUE(bar->IsOnStart()) << "the bars are back at rest";
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShellTest, AnOfferedHintStepsAsideForThePauseAndIsDroppedWithTheChapter) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    HintButton* hints = HintButton::Instance();
+    ASSERT_NE(hints, nullptr);
+    engine::GameObject* button = hints->helpButtonEffect->gameObject();
+    gui->ActiveLevel()->hints.front()->IsAvailable(true);
+    ASSERT_TRUE(RunUntil([&] { return hints->activeHintIndex == 0 && button->activeSelf(); }, 3))
+        << "the chapter's poll offers the ready hint";
+
+    gui->OnPauseButton();
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_EQ(hints->activeHintIndex, 0) << "kept for after the pause";
+    gui->OnContinueButton();
+    h->RunSeconds(0.2);
+    EXPECT_TRUE(button->activeSelf());
+
+    gui->OnPauseButton();
+    gui->OnQuitButton();
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 4));
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_EQ(hints->activeHintIndex, -1);
+
+    // The next visit polls afresh.
+    EnterChapterFromMenu("Chapter1");
+    EXPECT_FALSE(button->activeSelf());
+    gui->ActiveLevel()->hints.front()->IsAvailable(true);
+    EXPECT_TRUE(RunUntil([&] { return hints->activeHintIndex == 0 && button->activeSelf(); }, 3));
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
