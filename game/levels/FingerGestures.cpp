@@ -1,5 +1,7 @@
 #include "game/levels/FingerGestures.h"
 
+#include <memory>
+
 #include "engine/core/Ref.h"
 
 namespace FingerGestures {
@@ -8,18 +10,11 @@ namespace {
 
 using Gesture = engine::Ref<UIEffect>;
 
-void PlaySecond(const Gesture& first, const Gesture& second);
-
-void PlayFirst(const Gesture& first, const Gesture& second) {
-    if (UIEffect* g = first.Get())
-        g->Play(
-            0, true, nullptr, [first, second] { PlaySecond(first, second); }, false);
-}
-
-void PlaySecond(const Gesture& first, const Gesture& second) {
-    if (UIEffect* g = second.Get())
-        g->Play(
-            0, true, nullptr, [first, second] { PlayFirst(first, second); }, false);
+void PlayFrom(std::shared_ptr<const std::vector<Gesture>> ring, size_t index) {
+    UIEffect* g = (*ring)[index].Get();
+    if (!g) return;
+    g->Play(
+        0, true, nullptr, [ring, index] { PlayFrom(ring, (index + 1) % ring->size()); }, false);
 }
 
 } // namespace
@@ -36,7 +31,17 @@ void PlayLoop(UIEffect* gesture) {
 }
 
 void PlayAlternating(UIEffect* first, UIEffect* second) {
-    if (first && second) PlayFirst(Gesture(first), Gesture(second));
+    if (first && second) PlayCycle({first, second});
+}
+
+void PlayCycle(const std::vector<UIEffect*>& gestures) {
+    if (gestures.empty()) return;
+    auto ring = std::make_shared<std::vector<Gesture>>();
+    for (UIEffect* g : gestures) {
+        if (!g) return;
+        ring->emplace_back(g);
+    }
+    PlayFrom(ring, 0);
 }
 
 } // namespace FingerGestures

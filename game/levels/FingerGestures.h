@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "game/ui/UIEffect.h"
 
 // The finger tutorials' gesture loops: a tween replays itself through its end action until the finger
@@ -9,5 +11,7 @@ namespace FingerGestures {
 void PlayLoop(UIEffect* gesture);
 // Two gestures of one finger, one after the other, round and round.
 void PlayAlternating(UIEffect* first, UIEffect* second);
+// Any number of gestures, one after the other, round and round; a missing one breaks the ring.
+void PlayCycle(const std::vector<UIEffect*>& gestures);
 
 } // namespace FingerGestures
