@@ -27,6 +27,7 @@ public:
     void SetPickedItem(IPickable* item);
     void DropHeldItem();
     bool IsHoldingItem() const { return HeldItem() != nullptr; }
+    bool IsHolding(const IPickable* item) const { return item && HeldItem() == item; }
     engine::Transform* GetPickPivot() const;
     engine::Transform* PlayerTransform() const { return _playerTransform.Get(); }
     void SetBlockStateTrigger(bool state) { _blockSetStateTrigger = state; }
