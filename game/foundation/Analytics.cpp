@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "game/foundation/GameSettings.h"
 
 TARNEL_REGISTER(Analytics, Behaviour) {
     t.Method("LogEvent", &Analytics::LogEvent);
@@ -11,6 +12,9 @@ TARNEL_REGISTER(Analytics, Behaviour) {
 }
 
 void Analytics::Record(std::string entry) {
+    // The player opted out in the privacy panel: nothing is recorded.
+    if (GameSettings* settings = GameSettings::Instance(); settings && settings->saveData.analyticsOptedOut)
+        return;
     engine::Log::Info("analytics: " + entry);
     sentEvents.push_back(std::move(entry));
 }

@@ -4,7 +4,8 @@
 
 #include "game/foundation/Singleton.h"
 
-// The analytics hooks. Nothing leaves the device: each call is logged and kept in sentEvents.
+// The analytics hooks. Nothing leaves the device: each call is logged and kept in sentEvents, unless
+// the player opted out.
 class Analytics : public Singleton<Analytics> {
     TARNEL_OBJECT(Analytics)
 public:

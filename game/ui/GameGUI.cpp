@@ -18,6 +18,7 @@
 #include "game/ui/CameraDirector.h"
 #include "game/ui/CustomCursor.h"
 #include "game/ui/HintButton.h"
+#include "game/ui/SelectionHandler.h"
 
 TARNEL_REGISTER(GameGUI, Behaviour) {
     t.Field("fade", &GameGUI::fade)
@@ -54,6 +55,30 @@ TARNEL_REGISTER(GameGUI, Behaviour) {
         .Field("continueLocalize", &GameGUI::continueLocalize)
         .Field("resetLocalize", &GameGUI::resetLocalize)
         .Field("resetHeaderLocalize", &GameGUI::resetHeaderLocalize)
+        .Field("privacyContainerGO", &GameGUI::privacyContainerGO)
+        .Field("privacyToggle", &GameGUI::privacyToggle)
+        .Field("reloadNow", &GameGUI::reloadNow)
+        .Field("continueButton", &GameGUI::continueButton)
+        .Field("_settingsSelectionHandler", &GameGUI::_settingsSelectionHandler)
+        .Field("sensitivitySlider", &GameGUI::sensitivitySlider)
+        .Field("soundSlider", &GameGUI::soundSlider)
+        .Field("musicSlider", &GameGUI::musicSlider)
+        .Field("cameraSmoothToggle", &GameGUI::cameraSmoothToggle)
+        .Field("controlsToggle", &GameGUI::controlsToggle)
+        .Field("vsyncToggle", &GameGUI::vsyncToggle)
+        .Field("qualityValue", &GameGUI::qualityValue)
+        .Field("languageValue", &GameGUI::languageValue)
+        .Field("fpsValue", &GameGUI::fpsValue)
+        .Field("qualityUp", &GameGUI::qualityUp)
+        .Field("qualityDown", &GameGUI::qualityDown)
+        .Field("fpsUp", &GameGUI::fpsUp)
+        .Field("fpsDown", &GameGUI::fpsDown)
+        .Field("versionText", &GameGUI::versionText)
+        .Field("moveJoyRect", &GameGUI::moveJoyRect)
+        .Field("lookPadRect", &GameGUI::lookPadRect)
+        .Field("lookPadImageRect", &GameGUI::lookPadImageRect)
+        .Field("moveJoyImageRect", &GameGUI::moveJoyImageRect)
+        .Field("moveStickImageRect", &GameGUI::moveStickImageRect)
         .Field("gdprCanvasGO", &GameGUI::gdprCanvasGO)
         .Field("gdprTween", &GameGUI::gdprTween)
         .Field("_menuCanvasRaycaster", &GameGUI::_menuCanvasRaycaster)
@@ -84,6 +109,33 @@ TARNEL_REGISTER(GameGUI, Behaviour) {
         .Method("SetPlayText", &GameGUI::SetPlayText)
         .Method("OnInstagramButton", &GameGUI::OnInstagramButton)
         .Method("OnTwitterButton", &GameGUI::OnTwitterButton)
+        .Method("OnSettingsButton", &GameGUI::OnSettingsButton)
+        .Method("OnSensitivitySliderChanged", &GameGUI::OnSensitivitySliderChanged)
+        .Method("OnSensitivitySliderUp", &GameGUI::OnSensitivitySliderUp)
+        .Method("OnSensitivitySliderDown", &GameGUI::OnSensitivitySliderDown)
+        .Method("OnSoundSliderChanged", &GameGUI::OnSoundSliderChanged)
+        .Method("OnSoundSliderUp", &GameGUI::OnSoundSliderUp)
+        .Method("OnSoundSliderDown", &GameGUI::OnSoundSliderDown)
+        .Method("OnMusicSliderChanged", &GameGUI::OnMusicSliderChanged)
+        .Method("OnMusicSliderUp", &GameGUI::OnMusicSliderUp)
+        .Method("OnMusicSliderDown", &GameGUI::OnMusicSliderDown)
+        .Method("OnLanguagePrev", &GameGUI::OnLanguagePrev)
+        .Method("OnLanguageNext", &GameGUI::OnLanguageNext)
+        .Method("OnQualityUp", &GameGUI::OnQualityUp)
+        .Method("OnQualityDown", &GameGUI::OnQualityDown)
+        .Method("OnFPSUp", &GameGUI::OnFPSUp)
+        .Method("OnFPSDown", &GameGUI::OnFPSDown)
+        .Method("OnControlsToggle", &GameGUI::OnControlsToggle)
+        .Method("OnCameraSmoothToggle", &GameGUI::OnCameraSmoothToggle)
+        .Method("OnShowResetConfirmation", &GameGUI::OnShowResetConfirmation)
+        .Method("OnCancelReset", &GameGUI::OnCancelReset)
+        .Method("OnResetButton", &GameGUI::OnResetButton)
+        .Method("OnReloadGraphics", &GameGUI::OnReloadGraphics)
+        .Method("OnReloadLater", &GameGUI::OnReloadLater)
+        .Method("OnPrivacyButton", &GameGUI::OnPrivacyButton)
+        .Method("OnPrivacyBackButton", &GameGUI::OnPrivacyBackButton)
+        .Method("OnPrivacyToggle", &GameGUI::OnPrivacyToggle)
+        .Method("OnShowToSButton", &GameGUI::OnShowToSButton)
         .Method("OnGDPROkayButton", &GameGUI::OnGDPROkayButton)
         .Method("OnGDPRToSButton", &GameGUI::OnGDPRToSButton);
 }
@@ -186,6 +238,7 @@ void GameGUI::OnDestroy() {
 engine::Routine GameGUI::IE_Start() {
     if (InputManager* input = InputManager::Instance())
         input->OnInputChanged.Add(this, &GameGUI::HandleInputChanged);
+    InitSettingValues();
 
     co_await engine::WaitForSeconds(0.25f);
 
@@ -194,6 +247,7 @@ engine::Routine GameGUI::IE_Start() {
         scenes->sceneUnloaded.Add(this, &GameGUI::OnSceneUnloaded);
         _sceneHandlersRegistered = true;
     }
+    InitControls();
 
     GameSettings* settings = GameSettings::Instance();
     if (settings) co_await settings->StartCoroutine(settings->CheckGDPR());

@@ -11,7 +11,9 @@
 #include "engine/time/Routine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/Singleton.h"
 #include "game/input/InputTypes.h"
 #include "game/ui/LevelViewData.h"
@@ -19,6 +21,7 @@
 #include "game/ui/UIEffect.h"
 
 class LevelBase;
+class SelectionHandler;
 
 // Which screen the shell shows; 2 is not used.
 enum class ActiveScreen { menu = 0, settings = 1, game = 3, chapters = 4, future = 5, credits = 6, quit = 7 };
@@ -74,6 +77,35 @@ public:
     engine::Ref<engine::Localize> continueLocalize;
     engine::Ref<engine::Localize> resetLocalize;
     engine::Ref<engine::Localize> resetHeaderLocalize;
+    engine::Ref<engine::GameObject> privacyContainerGO;
+    engine::Ref<engine::Toggle> privacyToggle;
+    engine::Ref<engine::Button> reloadNow;
+    engine::Ref<engine::Button> continueButton;
+    engine::Ref<SelectionHandler> _settingsSelectionHandler;
+
+    // The settings controls.
+    engine::Ref<engine::Slider> sensitivitySlider;
+    engine::Ref<engine::Slider> soundSlider;
+    engine::Ref<engine::Slider> musicSlider;
+    engine::Ref<engine::Toggle> cameraSmoothToggle;
+    engine::Ref<engine::Toggle> controlsToggle;
+    // Shown only.
+    engine::Ref<engine::Toggle> vsyncToggle;
+    engine::Ref<engine::Localize> qualityValue;
+    engine::Ref<engine::Localize> languageValue;
+    engine::Ref<engine::Text> fpsValue;
+    engine::Ref<engine::GameObject> qualityUp;
+    engine::Ref<engine::GameObject> qualityDown;
+    engine::Ref<engine::GameObject> fpsUp;
+    engine::Ref<engine::GameObject> fpsDown;
+    engine::Ref<engine::Text> versionText;
+
+    // The touch controls' rectangles, mirrored for the switched layout.
+    engine::Ref<engine::RectTransform> moveJoyRect;
+    engine::Ref<engine::RectTransform> lookPadRect;
+    engine::Ref<engine::RectTransform> lookPadImageRect;
+    engine::Ref<engine::RectTransform> moveJoyImageRect;
+    engine::Ref<engine::RectTransform> moveStickImageRect;
 
     // The consent panel of the first start.
     engine::Ref<engine::GameObject> gdprCanvasGO;
@@ -170,6 +202,44 @@ public:
     engine::Routine IE_AutoStartGame();
     void OnInstagramButton();
     void OnTwitterButton();
+
+    // Settings panel.
+    void InitSettingValues();
+    void OnSettingsButton();
+    void OnSensitivitySliderChanged();
+    void OnSensitivitySliderUp();
+    void OnSensitivitySliderDown();
+    void OnSoundSliderChanged();
+    void OnSoundSliderUp();
+    void OnSoundSliderDown();
+    void OnMusicSliderChanged();
+    void OnMusicSliderUp();
+    void OnMusicSliderDown();
+    void OnLanguagePrev() { ChangeLanguage(-1); }
+    void OnLanguageNext() { ChangeLanguage(1); }
+    void ChangeLanguage(int step);
+    void OnQualityUp() { UpdateQuality(1); }
+    void OnQualityDown() { UpdateQuality(-1); }
+    void UpdateQuality(int step);
+    void OnFPSUp() { UpdateFPS(1); }
+    void OnFPSDown() { UpdateFPS(-1); }
+    // Only 30 and 60 frames a second.
+    void UpdateFPS(int step);
+    void OnControlsToggle();
+    void OnCameraSmoothToggle();
+    // Joystick at the bottom left and look pad at the bottom right, or mirrored when switched.
+    void InitControls();
+    void OnShowResetConfirmation();
+    void OnCancelReset();
+    // Inside a chapter: the chapter starts again; in the main menu: all progress goes.
+    void OnResetButton();
+    void OnReloadGraphics();
+    void OnReloadLater();
+    void OnPrivacyButton();
+    void OnPrivacyBackButton();
+    // The toggle is on while analytics may be sent.
+    void OnPrivacyToggle();
+    void OnShowToSButton();
 
     // Consent panel.
     void ShowGDPR();

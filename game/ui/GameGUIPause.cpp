@@ -56,6 +56,7 @@ void GameGUI::OnPauseButton(bool instant) {
 
     SetActive(pauseButton, false);
     SetActive(pauseGOs, true);
+    InitSettingValues();
     isPaused = true;
     if (engine::CanvasGroup* group = pauseCanvasGroup.Get()) group->interactable = true;
     SetActive(pauseGO, true);
@@ -63,6 +64,7 @@ void GameGUI::OnPauseButton(bool instant) {
     if (engine::Button* quit = quitButton.Get()) quit->gameObject()->SetActive(true);
     SetActive(resetContainerGO, false);
     SetActive(settingsContainerGO, true);
+    SetActive(privacyContainerGO, false);
     SetActive(helpContainer, false);
     SetActive(qualityReloadNotice, false);
 
