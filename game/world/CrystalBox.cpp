@@ -1,5 +1,7 @@
 #include "game/world/CrystalBox.h"
 
+#include <algorithm>
+
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/rendering/Camera.h"
@@ -173,6 +175,11 @@ void CrystalBox::Drop() {
     if (_rigidbody) _rigidbody->useGravity = true;
     _isPicked = false;
     if (_selectionScale && !_selectionScale->IsOnStart()) _selectionScale->PlayBackwards();
+}
+
+void CrystalBox::ForceDrop() {
+    _pickTimer = std::max(_pickTimer, 1.0f);
+    Drop();
 }
 
 void CrystalBox::OnTouchUIClick() {

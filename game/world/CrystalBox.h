@@ -53,6 +53,8 @@ public:
 
     // Refused in the first third of a second after a pick-up, unless the box is shattering.
     void Drop() override;
+    // Lets go whatever the pick-up timer says (a portal takes the player away).
+    void ForceDrop();
     void OnTouchUIClick();
     void SetDisabled(bool state) { _isActive = !state; }
     void SetKeepInteractable(bool state) { _keepInteractable = state; }

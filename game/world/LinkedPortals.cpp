@@ -95,7 +95,11 @@ void LinkedPortals::RouteTeleporter(Portal* from, Portal* to) {
 void LinkedPortals::SetCycle(int cycle, bool outToNeutral) {
     _outToNeutral = outToNeutral;
     if (cycle != _currentCycle)
-        if (Portal* old = _currentFirstPortal.Get()) old->gameObject()->SetActive(false);
+        if (Portal* old = _currentFirstPortal.Get()) {
+            // Its show would stop half-way with its object and come back so with its cycle.
+            old->ResetToStart();
+            old->gameObject()->SetActive(false);
+        }
     _currentCycle = cycle;
     _currentFirstPortal = CycleFirstPortal(cycle);
     Portal* first = _currentFirstPortal.Get();

@@ -86,6 +86,8 @@ engine::Routine Portal::IE_Open() {
 }
 
 void Portal::Deactivate() {
+    // A closed portal has no closing show to play.
+    if (!_isActive) return;
     StopAllCoroutines();
     _isActive = false;
     StartCoroutine(IE_Close());

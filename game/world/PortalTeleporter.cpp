@@ -1,8 +1,10 @@
 #include "game/world/PortalTeleporter.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/rendering/Camera.h"
 #include "game/input/PlayerController.h"
+#include "game/world/CrystalBox.h"
 #include "game/world/LinkedPortals.h"
 #include "game/world/PortalMirror.h"
 #include "game/world/WorldSounds.h"
@@ -34,11 +36,21 @@ engine::Vector3 PortalTeleporter::ViewForward(const engine::Transform* body) con
     return body->forward();
 }
 
+void PortalTeleporter::ReleaseHeldItem() {
+    PlayerController* players = PlayerController::Instance();
+    if (!players) return;
+    players->DropHeldItem();
+    // A box picked up a moment ago refuses a plain drop and would be dragged after the player.
+    if (players->IsHoldingItem())
+        for (CrystalBox* box : engine::Engine::Current().FindObjectsOfType<CrystalBox>())
+            if (players->IsHolding(box)) box->ForceDrop();
+}
+
 void PortalTeleporter::TeleportPlayer(engine::Transform* body) {
     LinkedPortals* set = portals.Get();
     if (set->PlayerTimeout > 0) return;
+    ReleaseHeldItem();
     PlayerController* players = PlayerController::Instance();
-    if (players) players->DropHeldItem();
     const engine::Transform* entryMarker = outPosition ? outPosition.Get() : transform();
     const engine::Vector3 arrival = PortalMirror::Arrival(*entryMarker, *reciever, body->position());
     if (FirstPersonController* fps = players ? players->controller.Get() : nullptr)
@@ -55,7 +67,7 @@ void PortalTeleporter::TeleportPlayer(engine::Transform* body) {
 void PortalTeleporter::TeleportItem(engine::Collider* item) {
     LinkedPortals* set = portals.Get();
     if (set->ItemTimeout > 0) return;
-    if (PlayerController* players = PlayerController::Instance()) players->DropHeldItem();
+    ReleaseHeldItem();
     engine::Log::Info("TELEPORT ITEM " + gameObject()->name);
     engine::Transform* body =
         item->attachedRigidbody() ? item->attachedRigidbody()->transform() : item->transform();

@@ -34,6 +34,7 @@ public:
     engine::Transform* OutPosition() const { return outPosition.Get(); }
 
 private:
+    void ReleaseHeldItem();
     void TeleportPlayer(engine::Transform* body);
     void TeleportItem(engine::Collider* item);
     void PlayEffects();

@@ -19,6 +19,7 @@ void SlidingDoor::Awake() {
 }
 
 void SlidingDoor::Open(float delay, float audioWait, bool peek) {
+    _isOpened = true;
     StartCoroutine(IE_Open(delay, audioWait, peek));
 }
 

@@ -80,7 +80,6 @@ void Trigger::Update() {
         timer = 1;
         isCompleted = true;
     } else {
-        // Without a completion camera this runs on after the plate is down, holding its end state.
         const float p = std::min(timer, 1.0f);
         transform()->SetPosition(engine::Slerp(originalPosition, targetPosition, p));
         SceneColor::Set(
@@ -88,9 +87,11 @@ void Trigger::Update() {
             engine::Color::Lerp(SceneColor::Get(_myRenderer.Get(), 1), engine::Color::Black(), p));
     }
 
-    if (timer >= 1 && !isUpdatingCompletionCamera && completionCameraTarget) {
+    if (timer < 1) return;
+    // A plate that is down is done, with or without a camera flight to show what it opened.
+    isCompleted = true;
+    if (!isUpdatingCompletionCamera && completionCameraTarget) {
         isUpdatingCompletionCamera = true;
-        isCompleted = true;
         StartCoroutine(IE_PanCamera(completionCameraTarget, static_cast<bool>(activationCameraTarget)));
     }
 }

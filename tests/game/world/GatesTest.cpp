@@ -160,9 +160,10 @@ protected:
     std::vector<MovingObject*> parts;
 };
 
-TEST_F(SlidingDoorTest, OpeningLightsTheSymbolsThenSlidesThePartsButLeavesItClosedOnRecord) {
+TEST_F(SlidingDoorTest, OpeningLightsTheSymbolsThenSlidesThePartsAndReportsItOpen) {
     SlidingDoor* door = MakeDoor();
     door->Open(0, 0.5f, false);
+    EXPECT_TRUE(door->IsOpened()) << "a door on its way open is no longer closed";
     h.RunSeconds(0.7);
     EXPECT_EQ(CountSound("energySurge"), 0);
     h.RunSeconds(0.3);
@@ -174,7 +175,6 @@ TEST_F(SlidingDoorTest, OpeningLightsTheSymbolsThenSlidesThePartsButLeavesItClos
     h.RunSeconds(1.25);
     ExpectNear(parts[0]->transform()->position(), {-2, 0, 0});
     ExpectNear(parts[1]->transform()->position(), {2, 0, 0});
-    EXPECT_FALSE(door->IsOpened());
 }
 
 TEST_F(SlidingDoorTest, TheRestorePutsPartsAndSymbolsAtTheirEnds) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "game/world/CrystalBox.h"
 #include "game/world/LinkedPortals.h"
 #include "game/world/Portal.h"
 #include "game/world/PortalManager.h"
@@ -88,6 +89,9 @@ TEST_F(PortalTest, APortalOpensAndClosesOnItsScheduleAndAQuickReopenKeepsItsLook
     const int overworld = engine::LayerMask::NameToLayer("Overworld");
     portal->SetIsReady(true);
     EXPECT_TRUE(Shown(portal->_readyEffectGO));
+    portal->Deactivate();
+    h.RunSeconds(0.5);
+    EXPECT_FALSE(Shown(portal->_explosionOutGO)) << "a closed portal has no closing show";
 
     portal->Activate();
     EXPECT_TRUE(portal->IsActive());
@@ -159,6 +163,8 @@ TEST_F(PortalTest, ASetAdvancesThroughItsCyclesWithTheManagerBeforeTheChapterHea
     EXPECT_EQ(set->CurrentCycle(), 0);
     EXPECT_EQ(set->FirstPortal(), set->_firstPortal[0].Get());
     EXPECT_FALSE(set->_firstPortal[2]->gameObject()->activeSelf()) << "the cycle left behind is hidden";
+    EXPECT_FALSE(set->FirstPortal()->IsActive()) << "closed when its cycle was left, not frozen open";
+    EXPECT_EQ(set->FirstPortal()->_layerObjects[0]->layer, 0);
     EXPECT_EQ(set->SecondPortal()->pairPortal.Get(), set->_neutralOutPortal.Get());
     EXPECT_EQ(set->SecondPortal()->Teleporter()->reciever.Get(), set->_neutralOutPortal->OutPosition());
     EXPECT_EQ(manager->GetPortalData(5).LinkedPortals.Get(), nullptr);
@@ -239,6 +245,43 @@ TEST_F(TeleportTest, OnlyTheFirstOfTwoBoxesWithinTwoSecondsGoesThrough) {
         0.1f)
         << "pushed out of the exit";
     ExpectNear(boxes[1]->transform()->position(), {1, 3, 0}, "the second box stays", 0.1f);
+}
+
+class CarryThroughTest : public PortalBuilder<PlayerWorldTest> {};
+
+TEST_F(CarryThroughTest, ATeleportLetsGoOfABoxPickedUpAMomentAgo) {
+    LoadLevel(R"({"id": "pillar", "name": "Pillar", "transform": {"position": [0, 0.51, 2]},
+        "components": [{"type": "BoxCollider", "size": [0.5, 1.02, 0.5]}]},
+        {"id": "box", "prefab": "prefabs/world/CrystalBox.json", "transform": {"position": [0, 1.33, 2]}})");
+    auto* box = engine::GameObject::Find("CrystalBox")->GetComponent<CrystalBox>();
+    h.RunSeconds(0.3);
+    Click();
+    ASSERT_TRUE(PlayerController::Instance()->IsHolding(box));
+    LinkedPortals* set = MakeSet(1, false, true);
+    set->FirstPortal()->Teleporter()->OnTriggerEnter(player->Mover());
+    EXPECT_FALSE(box->IsPicked());
+    EXPECT_FALSE(PlayerController::Instance()->IsHoldingItem());
+}
+
+class SamplePairTest : public PlayerWorldTest {};
+
+TEST_F(SamplePairTest, WalkingIntoTheSamplePairComesOutOfTheOtherPortal) {
+    LoadLevel(
+        R"({"id": "pair", "prefab": "prefabs/world/PortalPair.json", "transform": {"position": [0, 0, 3]}})");
+    auto* set = engine::GameObject::Find("PortalPair")->GetComponent<LinkedPortals>();
+    ASSERT_NE(set, nullptr);
+    set->Activate(true);
+    h.RunSeconds(0.5);
+    EXPECT_TRUE(set->FirstPortal()->portalCamera->enabled());
+    engine::Transform* exit = set->SecondPortal()->OutPosition();
+    PlayerTransform()->SetPosition({0.2f, 0.92f, 3.3f});
+    h.RunFrames(3);
+    EXPECT_LT(engine::Distance(PlayerTransform()->position(), exit->position()), 1.5f)
+        << "out of the second portal";
+    EXPECT_GT(glm::dot(PlayerTransform()->forward(),
+                       exit->position() - set->SecondPortal()->transform()->position()),
+              0)
+        << "facing away from it";
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(PlateTest, APressActivatesOnceTheDelayHasFallenBelowZero) {
     }
 }
 
-TEST_F(PlateTest, APressedPlateSinksDarkensAndKeepsItsEndWithoutACompletionCamera) {
+TEST_F(PlateTest, APressedPlateSinksDarkensAndCompletesWithoutACompletionCamera) {
     Trigger* plate = MakePlate();
     int actions = 0;
     plate->TriggerAction.Add([&] { ++actions; });
@@ -91,7 +91,7 @@ TEST_F(PlateTest, APressedPlateSinksDarkensAndKeepsItsEndWithoutACompletionCamer
     EXPECT_EQ(StoneSounds(), 1);
     ExpectNear(plate->transform()->position(), {0, -0.1f, 0}, "sunk");
     ExpectColor(SceneColor::Get(renderer, 1), engine::Color::Black(), "dark");
-    EXPECT_FALSE(plate->IsCompleted()) << "only a completion camera or no animations completes it";
+    EXPECT_TRUE(plate->IsCompleted()) << "down is done, camera or not";
 }
 
 TEST_F(PlateTest, APlateWithoutAnimationsOpensAtOnceSilentlyAndStill) {
