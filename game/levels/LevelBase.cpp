@@ -9,7 +9,9 @@
 #include "game/foundation/AchievementsManager.h"
 #include "game/foundation/GameSettings.h"
 #include "game/input/PlayerController.h"
+#include "game/puzzles/PuzzleManager.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/HintButton.h"
 
 TARNEL_REGISTER(LevelBase, engine::Behaviour) {
     t.Field("_levelCompletedAchievement", &LevelBase::_levelCompletedAchievement)
@@ -165,6 +167,10 @@ engine::Routine LevelBase::IE_PanCameraOutro() {
     }
 }
 
+void LevelBase::HideHintButton(bool instant, bool keepIndex) {
+    if (HintButton* button = HintButton::Instance()) button->HideHintButton(instant, keepIndex);
+}
+
 void LevelBase::FixFingerSprite(engine::GameObject*) {}
 
 bool LevelBase::HasProgressToRestore() const {
@@ -188,6 +194,19 @@ void LevelBase::PadFlagLists(int triggerCount, int boxCount) {
     if (!progress) return;
     PadFlags(progress->triggerStates, std::max(triggerCount, 0));
     PadFlags(progress->puzzleBoxesStates, std::max(boxCount, 0));
+}
+
+void LevelBase::MarkHintCompleted(int index) {
+    if (HintBase* hint = Hint(index)) hint->IsCompleted = true;
+}
+
+int LevelBase::RestoreTarnelTier(Tarnel* tower, int towerNumber, int tier) {
+    auto progress = Progress();
+    const std::string key = "p" + std::to_string(towerNumber) + "t" + std::to_string(tier);
+    if (!progress || !progress->tierPuzzles) return -1;
+    auto found = progress->tierPuzzles->find(key);
+    if (found == progress->tierPuzzles->end()) return -1;
+    return PuzzleManager::SetTarnelTierPuzzles(tower, tier, found->second);
 }
 
 void LevelBase::MakeFirstOpenHintAvailable() {

@@ -13,6 +13,8 @@
 #include "game/foundation/Singleton.h"
 #include "game/world/HintBase.h"
 
+class Tarnel;
+
 // Base of every chapter script, one per chapter scene: the chapter's id and progress record, the
 // chapter camera's bloom for the quality level, the hint cursor, mistakes, score and achievements,
 // checkpoint placement and the outro camera pan. Chapter scripts override Start, Update and Init and
@@ -55,6 +57,8 @@ public:
     float GetLevelScore();
     void CheckAchievements();
     void PanCameraOutro();
+    // The hint button's offer goes away (a finished step's hint no longer applies).
+    void HideHintButton(bool instant, bool keepIndex);
     engine::Routine IE_PanCameraOutro();
     // Finger tutorials call it with the finger object when it is shown.
     virtual void FixFingerSprite(engine::GameObject* finger);
@@ -68,6 +72,11 @@ public:
     void StartFreshProgress(int triggerCount, int boxCount);
     // Grows a damaged or foreign record's flag lists to the chapter's lengths, keeping what is set.
     void PadFlagLists(int triggerCount, int boxCount);
+    // Restore: a replayed step's hint is done, without moving the cursor.
+    void MarkHintCompleted(int index);
+    // Restore: replays the saved puzzles of a tower's tier (1..3) into it; how many, or -1 when the
+    // record holds no such tier.
+    int RestoreTarnelTier(Tarnel* tower, int towerNumber, int tier);
     // After a restore: the first hint that is not completed becomes available.
     void MakeFirstOpenHintAvailable();
     // Moves the player to the saved checkpoint; an index outside the checkpoints leaves them be.

@@ -1,0 +1,318 @@
+"""Building blocks of the greybox chapter scenes: floor and walls, enterable puzzle panels, towers,
+boxes, plates, gates, doors, fingers and the level object. Every function returns scene objects
+(dicts) ready for a scene document; ids are unique per scene by the caller's prefixes."""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(HERE, "..", "..", "assets")
+sys.path.insert(0, os.path.join(HERE, "..", "gridlayout"))
+import make_grid_prefabs as grid  # noqa: E402
+
+BOX = {"type": "MeshFilter", "mesh": "primitive:Box"}
+
+
+def ref(obj_id, kind=None):
+    return {"ref": f"{obj_id}/{kind}" if kind else obj_id}
+
+
+def mesh(material):
+    return [BOX, {"type": "MeshRenderer", "materials": [f"materials/{material}.json"]}]
+
+
+def block(obj_id, name, position, scale, material="GreyboxWall", parent=None, tag=None, collider=True,
+          rotation=None, extra=None):
+    o = {"id": obj_id, "name": name, "transform": {"position": position, "scale": scale}}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    if parent:
+        o["parent"] = parent
+    if tag:
+        o["tag"] = tag
+    o["components"] = mesh(material) + ([{"type": "BoxCollider"}] if collider else []) + (extra or [])
+    return o
+
+
+def marker(obj_id, name, position, rotation=None, parent=None):
+    o = {"id": obj_id, "name": name, "transform": {"position": position}}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    if parent:
+        o["parent"] = parent
+    return o
+
+
+def ground(size_x, size_z, centre_z=0):
+    """The walkable floor, its top at y = 0, and four walls around it."""
+    hx, hz = size_x / 2, size_z / 2
+    return [
+        block("floor", "Floor", [0, -0.5, centre_z], [size_x, 1, size_z], "GreyboxFloor", tag="GroundRock"),
+        block("wallN", "WallNorth", [0, 2, centre_z + hz], [size_x, 4, 0.5]),
+        block("wallS", "WallSouth", [0, 2, centre_z - hz], [size_x, 4, 0.5]),
+        block("wallE", "WallEast", [hx, 2, centre_z], [0.5, 4, size_z]),
+        block("wallW", "WallWest", [-hx, 2, centre_z], [0.5, 4, size_z]),
+    ]
+
+
+def environment():
+    return [
+        {"id": "settings", "name": "RenderSettings", "components": [
+            {"type": "SceneRenderSettings", "ambientMode": 2, "ambientLight": [0.34, 0.36, 0.42, 1],
+             "skyboxColor": [0.55, 0.7, 0.9, 1]}]},
+        {"id": "sun", "name": "Sun", "transform": {"position": [0, 10, 0], "rotation": [50, -30, 0]},
+         "components": [{"type": "Light", "lightType": 0, "color": [1, 0.96, 0.88, 1], "intensity": 0.9}]},
+        {"id": "puzzleManager", "name": "PuzzleManager", "components": [{
+            "type": "PuzzleManager",
+            "lineColors": [[1, 0.3, 0.3, 1], [0.3, 1, 0.4, 1], [0.35, 0.5, 1, 1], [1, 0.9, 0.3, 1],
+                           [1, 0.4, 1, 1], [0.3, 1, 1, 1]],
+            "squareSizes": [grid.SQUARE] * 5, "spaceSizes": [grid.SPACE] * 5}]},
+    ]
+
+
+def player(position, rotation=None):
+    o = {"id": "player", "prefab": "prefabs/Player.json", "transform": {"position": position}}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    return o
+
+
+def lines(obj_id, layout, position, rotation=None, box=None):
+    """A line puzzle from the grid prefabs; tier puzzles of a box report to it."""
+    o = {"id": obj_id, "name": obj_id, "prefab": f"prefabs/puzzles/{layout}.json",
+         "transform": {"position": position}}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    if box:
+        o["overrides"] = {"PuzzleLines": {"connectedBox": ref(box, "PuzzleBox")}}
+    return o
+
+
+def panel(obj_id, name, kind, fields, position, rotation=None, active=True):
+    """An enterable panel: the zone before it, the ray target, the display with its exit marker and
+    the camera target; the kind's own parts are added under the root by the caller."""
+    root = {"id": obj_id, "name": name, "transform": {"position": position},
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 3, 3], "center": [0, 1.5, -1.5]},
+                           dict({"type": kind,
+                                 "displayCollider": ref(obj_id + "Screen", "BoxCollider"),
+                                 "puzzleDisplay": ref(obj_id + "Display", "Transform"),
+                                 "cameraTarget": ref(obj_id + "Cam", "Transform")}, **fields)]}
+    if rotation:
+        root["transform"]["rotation"] = rotation
+    if not active:
+        root["active"] = False
+    return [
+        root,
+        {"id": obj_id + "Screen", "name": "Screen", "parent": obj_id, "transform": {"position": [0, 1.6, 0]},
+         "components": [{"type": "BoxCollider", "size": [1.2, 1.2, 0.05]}]},
+        block(obj_id + "Display", "Display", [0, 1.6, 0.08], [1.4, 1.4, 0.05], "GreyboxBox", parent=obj_id,
+              collider=False),
+        marker(obj_id + "Exit", "Exit", [0.75, -0.55, 0], parent=obj_id + "Display"),
+        marker(obj_id + "ExitPivot", "Pivot", [0, 0, 0], parent=obj_id + "Exit"),
+        marker(obj_id + "Cam", "CameraTarget", [0, 1.6, -1.2], parent=obj_id),
+    ]
+
+
+def prefab_component(prefab, kind):
+    with open(os.path.join(ASSETS, "prefabs", "puzzles", prefab + ".json")) as f:
+        doc = json.load(f)
+    for o in doc["objects"]:
+        for c in o.get("components", []):
+            if c["type"] == kind:
+                return c
+    raise KeyError(f"{prefab} has no {kind}")
+
+
+def buttons(obj_id, prefab, position, rotation=None):
+    """Push stones with the pattern of a stone prefab, as blocks on the panel."""
+    c = prefab_component(prefab, "PuzzleButtons")
+    n = len(c["code"])
+    side = int(round(n ** 0.5))
+    fields = {k: c[k] for k in ("normalColor", "pressedColor", "pressedEmmisiveColor", "code")}
+    stones = []
+    objs = []
+    for i in range(n):
+        sid = f"{obj_id}Stone{i + 1}"
+        x, y = i % side, i // side
+        step = 1.0 / side
+        objs.append(block(sid, f"Stone{i + 1}", [(x - (side - 1) / 2) * step, 1.6 + ((side - 1) / 2 - y) * step, -0.05],
+                          [step * 0.8, step * 0.8, 0.1], "GreyboxSteps", parent=obj_id, collider=False))
+        stones.append({"myTransform": ref(sid, "Transform")})
+    fields["buttons"] = stones
+    return panel(obj_id, obj_id, "PuzzleButtons", fields, position, rotation) + objs
+
+
+def slots(obj_id, position, rotation=None, active=True, code=None):
+    """Four number wheels, and a code display of digit blocks 1 to 8 that the caller places."""
+    fields = {"slots": [{"myTransform": ref(f"{obj_id}Wheel{i}", "Transform")} for i in range(4)],
+              "hints": [ref(obj_id + "Code", "PuzzleSlotsHint")]}
+    if code:
+        fields["code"] = code
+    objs = [block(f"{obj_id}Wheel{i}", f"Wheel{i}", [-0.45 + 0.3 * i, 1.6, -0.05], [0.25, 0.4, 0.25],
+                  "GreyboxWood", parent=obj_id, collider=False) for i in range(4)]
+    return panel(obj_id, obj_id, "PuzzleSlots", fields, position, rotation, active) + objs
+
+
+def code_display(obj_id, position, rotation=None):
+    """Where the wheels' code shows: four places and the digit models copied onto them."""
+    o = {"id": obj_id, "name": "CodeDisplay", "transform": {"position": position},
+         "components": [{"type": "PuzzleSlotsHint",
+                         "parents": [ref(f"{obj_id}Place{i}", "Transform") for i in range(4)],
+                         "numbers": [ref(f"{obj_id}Digit{d}", "Transform") for d in range(1, 9)]}]}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    objs = [o, block(obj_id + "Slab", "Slab", [0, 1.5, 0.1], [1.6, 0.8, 0.1], "GreyboxWall", parent=obj_id)]
+    objs += [marker(f"{obj_id}Place{i}", f"Place{i}", [-0.6 + 0.4 * i, 1.5, 0], parent=obj_id) for i in range(4)]
+    # Digit d is a column of d thin bars, which reads as the number.
+    for d in range(1, 9):
+        did = f"{obj_id}Digit{d}"
+        digit = {"id": did, "name": f"Digit{d}", "active": False, "parent": obj_id}
+        objs.append(digit)
+        for b in range(d):
+            objs.append(block(f"{did}Bar{b}", "Bar", [0, -0.28 + 0.07 * b, 0], [0.25, 0.04, 0.04],
+                              "GreyboxGlow", parent=did, collider=False))
+    return objs
+
+
+def slide(obj_id, prefab, position, rotation=None):
+    """A sliding puzzle with the layout of a slide prefab, its cells on a world-space canvas."""
+    c = prefab_component(prefab, "PuzzleSlide")
+    width = c["gridWidth"]
+    size = grid.canvas_size(width)
+    cv = obj_id + "Canvas"
+    start = c["startPoint"]
+    anchor_objs, point = grid.anchor_objects(obj_id + "Start", start["gridPosition"], start["index"], width)
+    for a in anchor_objs:
+        if a.get("parent") == "canvas":
+            a["parent"] = cv
+    point["canvas"] = ref(cv, "Canvas")
+    fields = {"gridWidth": width, "gridMatrix": c["gridMatrix"], "startPoint": point,
+              "myCanvas": ref(cv, "Canvas"), "myCanvasGroup": ref(cv, "CanvasGroup"),
+              "exitButton": ref(obj_id + "ExitButton", "Button"),
+              "completionEffect": ref(obj_id + "Flash", "UIImage"),
+              "linePrefab": ref(obj_id + "Line", "Transform")}
+    objs = panel(obj_id, obj_id, "PuzzleSlide", fields, position, rotation)
+    objs += [
+        {"id": cv, "name": "Canvas", "parent": obj_id, "rect": {"anchoredPosition": [0, 0], "sizeDelta": [size, size]},
+         "transform": {"position": [0, 1.6, -0.01], "scale": [1.0 / size, 1.0 / size, 1]},
+         "components": [{"type": "Canvas", "renderMode": 2}, {"type": "GraphicRaycaster"}, {"type": "CanvasGroup"}]},
+        {"id": obj_id + "Line", "name": "Line", "parent": cv, "active": False, "rect": grid.rect([0, 0], grid.SQUARE),
+         "components": [{"type": "UIImage"}]},
+        {"id": obj_id + "ExitButton", "name": "ExitButton", "parent": cv,
+         "rect": grid.rect([size / 2 + 60, -size / 2], 80), "components": [{"type": "UIImage"}, {"type": "Button"}]},
+        {"id": obj_id + "Flash", "name": "Flash", "parent": cv, "rect": grid.rect([0, 0], size),
+         "components": [{"type": "UIImage", "enabled": False, "raycastTarget": False}]},
+    ]
+    for cell, value in enumerate(c["gridMatrix"]):
+        if cell == start["gridPosition"]:
+            continue
+        colour = [0.1, 0.1, 0.1, 0.9] if value < 0 else [1, 1, 1, 0.15]
+        objs.append({"id": f"{obj_id}Cell{cell}", "name": f"CELL_{cell}", "parent": cv,
+                     "rect": grid.rect(grid.centre(cell, width), grid.SQUARE),
+                     "components": [{"type": "UIImage", "color": colour, "raycastTarget": False}]})
+    return objs + anchor_objs
+
+
+def tower(obj_id, position, tiers, tier_steps, completion_target, roots=0):
+    """A tower rising out of the ground (local z is up) with its tiers' puzzles by id."""
+    fields = {"type": "Tarnel", "model": ref(obj_id + "Body", "Transform"),
+              "modelBase": ref(obj_id + "Base", "Transform"),
+              "dust": ref(obj_id + "Dust", "ParticleSystem"),
+              "completionCameraTarget": ref(completion_target, "Transform"),
+              "height": 8.8, "tierSteps": tier_steps, "delay": 0.5, "unlockDuration": 3}
+    for i, tier in enumerate(tiers):
+        fields[f"tier{i + 1}Puzzles"] = [ref(p, "PuzzleBase") for p in tier]
+    objs = [{"id": obj_id, "name": obj_id, "transform": {"position": position, "rotation": [-90, 0, 0]},
+             "components": [fields]},
+            marker(obj_id + "Body", "Body", [0, 0, -8.8], parent=obj_id),
+            block(obj_id + "Column", "Column", [0, 0, 4.4], [2.4, 2.4, 8.8], "GreyboxWall", parent=obj_id + "Body"),
+            marker(obj_id + "Base", "Base", [0, 0, 0], parent=obj_id),
+            block(obj_id + "Plinth", "Plinth", [0, 0, 0.1], [3.4, 3.4, 0.2], "GreyboxSteps", parent=obj_id + "Base",
+                  collider=False),
+            {"id": obj_id + "Dust", "name": "Dust", "parent": obj_id,
+             "components": [{"type": "ParticleSystem", "playOnAwake": False}]}]
+    if roots:
+        fields["roots"] = ref(obj_id + "Roots", "MeshRenderer")
+        fields["rootsActive"] = "materials/GreyboxGlow.json"
+        objs.append({"id": obj_id + "Roots", "name": "Roots", "parent": obj_id, "transform": {"position": [0, 0, 0.05], "scale": [6, 6, 0.05]},
+                     "components": [BOX, {"type": "MeshRenderer", "materials": ["materials/GreyboxWood.json"] * roots}]})
+    return objs
+
+
+def puzzle_box(obj_id, position, hidden, open_target, rotation=None):
+    """A box whose lid carries four ornaments; it hides a puzzle."""
+    o = {"id": obj_id, "name": obj_id, "transform": {"position": position},
+         "components": [{"type": "PuzzleBox", "hiddenPuzzle": ref(hidden, "PuzzleBase"),
+                         "openCameraTarget": ref(open_target, "Transform"),
+                         "boxDoorHandle": ref(obj_id + "Lid", "Transform"),
+                         "activeMaterial": "materials/GreyboxGlow.json",
+                         "inactiveMaterial": "materials/GreyboxBox.json"}]}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    return [o,
+            block(obj_id + "Body", "Body", [0, 0.4, 0], [1.6, 0.8, 1.6], "GreyboxBox", parent=obj_id),
+            marker(obj_id + "Lid", "Lid", [0, 0.8, 0.8], parent=obj_id),
+            {"id": obj_id + "LidMesh", "name": "LidMesh", "parent": obj_id + "Lid",
+             "transform": {"position": [0, 0.05, -0.8], "scale": [1.6, 0.1, 1.6]},
+             "components": [BOX, {"type": "MeshRenderer", "materials": ["materials/GreyboxBox.json"] * 5}]}]
+
+
+def plate(obj_id, position, completion_target=None, activation_target=None):
+    """A ground plate pressed by the player; it sinks into the floor."""
+    fields = {"type": "Trigger", "_triggerCollider": ref(obj_id, "BoxCollider"),
+              "targetTransition": ref(obj_id + "Down", "Transform")}
+    if completion_target:
+        fields["completionCameraTarget"] = ref(completion_target, "Transform")
+    if activation_target:
+        fields["activationCameraTarget"] = ref(activation_target, "Transform")
+    return [{"id": obj_id, "name": obj_id, "transform": {"position": position, "scale": [2, 0.1, 2]},
+             "components": mesh("GreyboxGlow") + [{"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]}, fields]},
+            marker(obj_id + "Down", "Down", [position[0], position[1] - 0.08, position[2]])]
+
+
+def gate(obj_id, position, width, camera_target):
+    return [block(obj_id, obj_id, position, [width, 4, 0.4], "GreyboxGlow",
+                  extra=[{"type": "Gate", "cameraTarget": ref(camera_target, "Transform")}])]
+
+
+def door(obj_id, position, width):
+    """A hinged door: the hinge at its left edge, the leaf swinging about the vertical."""
+    return [{"id": obj_id, "name": obj_id, "transform": {"position": [position[0] - width / 2, position[1], position[2]]},
+             "components": [{"type": "SoundSource", "output": "Sound"},
+                            {"type": "Door", "angle": [0, -100, 0], "_duration": 3}]},
+            block(obj_id + "Leaf", "Leaf", [width / 2, 2, 0], [width, 4, 0.3], "GreyboxWood", parent=obj_id)]
+
+
+def fingers(canvas_id, specs):
+    """A screen canvas of coaching fingers; each spec is (id, two gestures)."""
+    objs = [{"id": canvas_id, "name": "Tutorial", "rect": {"sizeDelta": [1280, 720]},
+             "components": [{"type": "Canvas", "sortingOrder": 5},
+                            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1280, 720]}]}]
+    for fid, two in specs:
+        objs.append({"id": fid, "name": fid, "parent": canvas_id, "active": False,
+                     "rect": {"anchoredPosition": [-120, -60], "sizeDelta": [80, 80]},
+                     "components": [{"type": "UIImage", "color": [1, 1, 1, 0.9], "raycastTarget": False},
+                                    {"type": "CanvasGroup"},
+                                    {"type": "UITransform", "_rectTransform": ref(fid, "RectTransform"),
+                                     "_from": [-120, -60, 0], "_to": [120, -60, 0], "_duration": 1.2}]})
+        if two:
+            cid = fid + "Second"
+            objs.append({"id": cid, "name": "Second", "parent": fid,
+                         "rect": {"anchoredPosition": [0, 0], "sizeDelta": [80, 80]},
+                         "components": [{"type": "UITransform", "_rectTransform": ref(fid, "RectTransform"),
+                                         "_from": [120, -60, 0], "_to": [120, 60, 0], "_duration": 1.2}]})
+    return objs
+
+
+def hints(prefix, targets):
+    """The chapter's hints in order, each a look at the camera target of the step it leads to."""
+    return [{"id": f"{prefix}{i}", "name": f"Hint{i}", "components": [
+        {"type": "Level0LookHint", "_hintID": f"{prefix}_{i}", "IsActiveWhenAvailable": True,
+         "_hintTarget": ref(target, "Transform"), "_lookDuration": 2, "_lookTransitionDuration": 1}]}
+        for i, target in enumerate(targets)]
+
+
+def write(path, objects):
+    text = "{\"objects\": [\n" + ",\n".join(json.dumps(o) for o in objects) + "\n]}\n"
+    with open(path, "w") as f:
+        f.write(text)
