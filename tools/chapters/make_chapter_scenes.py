@@ -30,9 +30,9 @@ def chapter1():
     o += g.plate("towerPlate", [0, 0.05, -12], completion_target="towerView", activation_target="towerView")
     tier1 = ["t1p0", "t1p1", "t1p2", "t1p3"]
     tier2 = ["t2p0", "t2p1", "t2p2", "t2p3"]
-    for pid, layout, x in zip(tier1, ["Lines3", "Lines3", "Lines4", "Lines4"], [-7.5, -2.5, 2.5, 7.5]):
+    for pid, layout, x in zip(tier1, ["Lines3", "Lines3Hook", "Lines4", "Lines4Hook"], [-7.5, -2.5, 2.5, 7.5]):
         o.append(g.lines(pid, layout, [x, 0, 2], box="towerBox"))
-    for pid, layout, x in zip(tier2, ["Lines4", "Lines5", "Lines5", "Lines4"], [-7.5, -2.5, 2.5, 7.5]):
+    for pid, layout, x in zip(tier2, ["Lines4", "Lines5", "Lines5Hook", "Lines4Hook"], [-7.5, -2.5, 2.5, 7.5]):
         o.append(g.lines(pid, layout, [x, 0, 18]))
     o.append(g.marker("towerCam", "TowerCam", [0, 5, -3], [15, 0, 0]))
     o += g.tower("tower", [0, 0, 10], [tier1, tier2], [-5, -1.5], "towerCam")
@@ -77,7 +77,9 @@ def chapter1():
     return o
 
 
-LAYOUTS = ["Lines3", "Lines4", "Lines5", "Lines4"]
+TIER1 = ["Lines3", "Lines4", "Lines3Hook", "Lines4Hook"]
+TIER2 = ["Lines4", "Lines5", "Lines4Hook", "Lines5Hook"]
+MAIN = ["Lines5", "Lines5Hook", "Lines4Hook", "Lines4"]
 
 
 def side_tower(o, n, x, box_hides):
@@ -87,9 +89,9 @@ def side_tower(o, n, x, box_hides):
     tier1 = [f"{tid}a{k}" for k in range(4)]
     tier2 = [f"{tid}b{k}" for k in range(4)]
     xs = [x - 7.5, x - 2.5, x + 2.5, x + 7.5]
-    for pid, layout, px in zip(tier1, LAYOUTS, xs):
+    for pid, layout, px in zip(tier1, TIER1, xs):
         o.append(g.lines(pid, layout, [px, 0, -8], box=f"{tid}Box"))
-    for pid, layout, px in zip(tier2, reversed(LAYOUTS), xs):
+    for pid, layout, px in zip(tier2, TIER2, xs):
         o.append(g.lines(pid, layout, [px, 0, 8]))
     o.append(g.marker(f"{tid}Cam", f"Tower{n}Cam", [x, 5, -12], [15, 0, 0]))
     o += g.tower(tid, [x, 0, 0], [tier1, tier2], [-5, -1.5], f"{tid}Cam")
@@ -109,7 +111,7 @@ def chapter2():
     o += g.slots("wheels", [30, 0, -17.5], active=False)
     o += g.code_display("wheelsCode", [30, 0, 20], [0, 180, 0])
     main = [f"main{k}" for k in range(4)]
-    for pid, layout, px in zip(main, LAYOUTS, [-7.5, -2.5, 2.5, 7.5]):
+    for pid, layout, px in zip(main, MAIN, [-7.5, -2.5, 2.5, 7.5]):
         o.append(g.lines(pid, layout, [px, 0, 21]))
     o.append(g.marker("mainCam", "MainCam", [0, 6, 4], [15, 0, 0]))
     o += g.tower("mainTower", [0, 0, 14], [main], [-1.5], "mainCam", roots=2)
