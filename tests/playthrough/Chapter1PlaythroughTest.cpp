@@ -30,9 +30,9 @@ protected:
         return true;
     }
 
-    // Entry stones: the gate opens, checkpoint 0.
+    // Entry stones, pressed on their touch squares: the gate opens, checkpoint 0.
     void PlayEntry() {
-        SolveButtons(level->entryPuzzleButtons.Get());
+        SolveButtons(level->entryPuzzleButtons.Get(), true);
         const LevelProgress p = Stored();
         EXPECT_TRUE((*p.puzzleBoxesStates)[0]);
         EXPECT_EQ(p.lastTarnelInteraction, 0);

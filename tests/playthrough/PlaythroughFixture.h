@@ -15,6 +15,7 @@
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
 #include "game/foundation/AESKrypto.h"
 #include "game/foundation/GameSettings.h"
 #include "game/foundation/RecordStorage.h"
@@ -227,11 +228,23 @@ protected:
         }
         WaitSolved(p);
     }
-    void SolveButtons(PuzzleButtons* p) {
+    // By pointer, each stone is pressed and released on its touch square.
+    void SolveButtons(PuzzleButtons* p, bool byPointer = false) {
         Enter(p);
         for (size_t i = 0; i < p->code.size(); ++i) {
             if (!p->code[i]) continue;
-            p->StoneButtonPressed(static_cast<int>(i) + 1);
+            const int id = static_cast<int>(i) + 1;
+            if (byPointer) {
+                engine::Transform* touch = p->transform()->Find("Canvas/Touch" + std::to_string(id));
+                ASSERT_NE(touch, nullptr);
+                auto* trigger = touch->gameObject()->GetComponent<engine::EventTrigger>();
+                ASSERT_NE(trigger, nullptr);
+                engine::PointerEventData data;
+                trigger->OnPointerDown(data);
+                trigger->OnPointerUp(data);
+            } else {
+                p->StoneButtonPressed(id);
+            }
             RunSeconds(0.4);
         }
         WaitSolved(p);

@@ -123,20 +123,40 @@ def prefab_component(prefab, kind):
     raise KeyError(f"{prefab} has no {kind}")
 
 
+def touch_canvas(obj_id, parent, size):
+    """A world-space canvas a metre across before the panel, for the pointer."""
+    return {"id": obj_id, "name": "Canvas", "parent": parent, "rect": {"anchoredPosition": [0, 0], "sizeDelta": [size, size]},
+            "transform": {"position": [0, 1.6, -0.12], "scale": [1.0 / size, 1.0 / size, 1]},
+            "components": [{"type": "Canvas", "renderMode": 2}, {"type": "GraphicRaycaster"}, {"type": "CanvasGroup"}]}
+
+
 def buttons(obj_id, prefab, position, rotation=None):
-    """Push stones with the pattern of a stone prefab, as blocks on the panel."""
+    """Push stones with the pattern of a stone prefab, as blocks on the panel, each under a pointer
+    square that presses it, and presses the ones a held pointer passes over."""
     c = prefab_component(prefab, "PuzzleButtons")
     n = len(c["code"])
     side = int(round(n ** 0.5))
     fields = {k: c[k] for k in ("normalColor", "pressedColor", "pressedEmmisiveColor", "code")}
+    cv = obj_id + "Canvas"
+    fields["myCanvas"] = ref(cv, "Canvas")
+    fields["myCanvasGroup"] = ref(cv, "CanvasGroup")
     stones = []
-    objs = []
+    objs = [touch_canvas(cv, obj_id, 400)]
+    board = ref(obj_id, "PuzzleButtons")
     for i in range(n):
         sid = f"{obj_id}Stone{i + 1}"
         x, y = i % side, i // side
         step = 1.0 / side
         objs.append(block(sid, f"Stone{i + 1}", [(x - (side - 1) / 2) * step, 1.6 + ((side - 1) / 2 - y) * step, -0.05],
                           [step * 0.8, step * 0.8, 0.1], "GreyboxSteps", parent=obj_id, collider=False))
+        objs.append({"id": sid + "Touch", "name": f"Touch{i + 1}", "parent": cv,
+                     "rect": {"anchoredPosition": [(x - (side - 1) / 2) * 400 * step, ((side - 1) / 2 - y) * 400 * step],
+                              "sizeDelta": [400 * step * 0.9, 400 * step * 0.9]},
+                     "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]},
+                                    {"type": "EventTrigger", "triggers": [
+                                        {"eventID": 2, "callback": [{"target": board, "method": "OnPointerDown", "arg": i + 1}]},
+                                        {"eventID": 0, "callback": [{"target": board, "method": "OnPointerEnter", "arg": i + 1}]},
+                                        {"eventID": 3, "callback": [{"target": board, "method": "OnPointerUp"}]}]}]})
         stones.append({"myTransform": ref(sid, "Transform")})
     fields["buttons"] = stones
     return panel(obj_id, obj_id, "PuzzleButtons", fields, position, rotation) + objs
@@ -144,12 +164,20 @@ def buttons(obj_id, prefab, position, rotation=None):
 
 def slots(obj_id, position, rotation=None, active=True, code=None):
     """Four number wheels, and a code display of digit blocks 1 to 8 that the caller places."""
-    fields = {"slots": [{"myTransform": ref(f"{obj_id}Wheel{i}", "Transform")} for i in range(4)],
-              "hints": [ref(obj_id + "Code", "PuzzleSlotsHint")]}
+    cv = obj_id + "Canvas"
+    fields = {"slots": [{"myTransform": ref(f"{obj_id}Wheel{i}", "Transform"), "myTouch": ref(f"{obj_id}Touch{i}")}
+                        for i in range(4)],
+              "hints": [ref(obj_id + "Code", "PuzzleSlotsHint")],
+              "myCanvas": ref(cv, "Canvas"), "myCanvasGroup": ref(cv, "CanvasGroup")}
     if code:
         fields["code"] = code
     objs = [block(f"{obj_id}Wheel{i}", f"Wheel{i}", [-0.45 + 0.3 * i, 1.6, -0.05], [0.25, 0.4, 0.25],
                   "GreyboxWood", parent=obj_id, collider=False) for i in range(4)]
+    # Vertical drags on a wheel's touch area turn it.
+    objs.append(touch_canvas(cv, obj_id, 400))
+    objs += [{"id": f"{obj_id}Touch{i}", "name": f"Touch{i}", "parent": cv,
+              "rect": {"anchoredPosition": [(-0.45 + 0.3 * i) * 400, 0], "sizeDelta": [100, 200]},
+              "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]}]} for i in range(4)]
     return panel(obj_id, obj_id, "PuzzleSlots", fields, position, rotation, active) + objs
 
 
