@@ -16,6 +16,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
+#include "game/effects/AudioGame.h"
+#include "game/effects/AudioManager.h"
 #include "game/foundation/AESKrypto.h"
 #include "game/foundation/GameSettings.h"
 #include "game/foundation/RecordStorage.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ namespace {
 // containers. Keyboard and mouse are the input.
 class Coach : public PlayerTest {
 protected:
-    Coach() : PlayerTest(0.05) {
+    explicit Coach(bool pad = false) : PlayerTest(0.05) {
         settings = MakeSettings();
-        StartManager(false);
+        StartManager(false, pad);
         harness.LoadSceneJson(R"({"objects": [{"id": "coach", "prefab": "prefabs/ui/TutorialCoach.json"}]})",
                               "CoachCanvas");
         EXPECT_TRUE(harness.ContentErrors().empty()) << harness.ContentErrors().front();
@@ -164,6 +165,67 @@ TEST_F(Coach, LeavingTheSceneMidStepStopsItAndTheStepStartsAgainFromTheHowTo) {
     EXPECT_TRUE(Shown(coach->_howToPCStepGO));
     EXPECT_FALSE(coach->showingLookStep);
 }
+
+// A gamepad is the input; the parameter switches the sticks in the options.
+class CoachOnGamepad : public Coach, public ::testing::WithParamInterface<bool> {
+protected:
+    CoachOnGamepad() : Coach(true) { settings->saveData.options.isControlsSwitched = GetParam(); }
+    void Sticks(float x) {
+        Frame([x](engine::InputState& s) {
+            s.InjectGamepadAxis(kPadA, engine::GamepadAxis::RightX, x);
+            s.InjectGamepadAxis(kPadA, engine::GamepadAxis::LeftX, x);
+        });
+    }
+};
+
+TEST_P(CoachOnGamepad, TheBlinkingStickIsTheOneThatLooksThenTheOneThatMoves) {
+    const bool switched = GetParam();
+    LoadTutorial();
+    coach->Init(0);
+    harness.RunFrames(2);
+    EXPECT_TRUE(Shown(coach->_howToGamepadStepGO));
+    EXPECT_FALSE(Shown(coach->_howToPCStepGO));
+    harness.RunSeconds(6.8);
+    ASSERT_TRUE(coach->showingLookStep);
+    EXPECT_TRUE(Shown(coach->_tutorialHintLookGamepad));
+    UIAlpha* looking =
+        (switched ? coach->_tutorialHintLookGamepadLeftEffect : coach->_tutorialHintLookGamepadRightEffect)
+            .Get();
+    UIAlpha* other =
+        (switched ? coach->_tutorialHintLookGamepadRightEffect : coach->_tutorialHintLookGamepadLeftEffect)
+            .Get();
+    ASSERT_TRUE(looking && other);
+    EXPECT_TRUE(looking->IsOnEnd());
+    EXPECT_TRUE(other->IsOnStart());
+
+    // A stick's look counts four times what the same look axis counts with mouse or touch.
+    Sticks(0.5f);
+    const float before = coach->LookProgress();
+    Sticks(0.5f);
+    const float axes = std::abs(manager->GetLookAxisX()) + std::abs(manager->GetLookAxisY());
+    ASSERT_GT(axes, 0);
+    EXPECT_NEAR(coach->LookProgress() - before, axes * TutorialManager::LookRate * 4, 1e-5f);
+    for (int i = 0; i < 400 && coach->showingLookStep; ++i)
+        Sticks(i % 20 < 10 ? 1.0f : -1.0f);
+    Sticks(0);
+    ASSERT_FALSE(coach->showingLookStep);
+    harness.RunSeconds(1.6);
+    ASSERT_TRUE(coach->showingMoveStep);
+    UIAlpha* moving =
+        (switched ? coach->_tutorialHintMoveGamepadRightEffect : coach->_tutorialHintMoveGamepadLeftEffect)
+            .Get();
+    UIAlpha* still =
+        (switched ? coach->_tutorialHintMoveGamepadLeftEffect : coach->_tutorialHintMoveGamepadRightEffect)
+            .Get();
+    ASSERT_TRUE(moving && still);
+    EXPECT_TRUE(moving->IsOnEnd());
+    EXPECT_TRUE(still->IsOnStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, CoachOnGamepad, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Switched" : "AsShipped";
+                         });
 
 class CoachPuzzle : public Coach {
 protected:
