@@ -41,15 +41,19 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return level->entryGate->IsOpened(); }, 5));
     }
     // The plate raises tier 1; its four puzzles open the box, revealing the wheels.
-    // With coach, the first puzzle waits for its finger and the second shows none.
-    void PlayTier1(bool coach = false) {
-        StepOn(level->groundTriggerFirstTarnel.Get());
-        const LevelProgress p = Stored();
-        EXPECT_TRUE((*p.triggerStates)[0]) << "the plate's own save writes its flag";
-        EXPECT_EQ(p.lastTarnelInteraction, 1);
+    // With coach, the first puzzle waits for its finger and the second shows none. It goes on from
+    // a resumed tier and may stop after the first puzzles.
+    void PlayTier1(bool coach = false, int upTo = 4) {
+        if (!level->groundTriggerFirstTarnel->IsCompleted()) {
+            StepOn(level->groundTriggerFirstTarnel.Get());
+            const LevelProgress p = Stored();
+            EXPECT_TRUE((*p.triggerStates)[0]) << "the plate's own save writes its flag";
+            EXPECT_EQ(p.lastTarnelInteraction, 1);
+        }
         ASSERT_TRUE(RunUntil([&] { return TierShown(1) && Idle(); }, 15)) << "tier 1 does not rise";
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < upTo; ++k) {
             auto* puzzle = dynamic_cast<PuzzleLines*>(Tier(1)[static_cast<size_t>(k)]);
+            if (puzzle->IsCompleted()) continue;
             if (coach && k == 0) {
                 // Not on the gamepad; back on the mouse, the next entry is coached.
                 UseGamepad();
@@ -70,6 +74,7 @@ protected:
                 SolveLines(puzzle);
             }
         }
+        if (upTo < 4) return;
         EXPECT_EQ(StoredSlots(Stored(), "p1t1"), 4);
         EXPECT_TRUE(level->hints[1]->IsCompleted);
         ASSERT_TRUE(RunUntil([&] { return level->firstTarnelSlots->gameObject()->activeInHierarchy(); }, 10))
@@ -152,6 +157,19 @@ TEST_F(Chapter1Test, TheChapterResumesFromTheRecordAtEachMilestone) {
     EXPECT_TRUE(level->hints[0]->IsCompleted);
     EXPECT_TRUE(level->hints[1]->IsAvailable());
     EXPECT_FALSE(TierShown(1));
+    PlayTier1(false, 1);
+
+    // One tier-1 puzzle solved: the tier stands with it, one ornament lit, and no finger coaches.
+    EnterChapter();
+    EXPECT_TRUE(TierShown(1));
+    EXPECT_TRUE(Tier(1)[0]->IsCompleted());
+    EXPECT_FALSE(Tier(1)[1]->IsCompleted());
+    EXPECT_EQ(level->firstTarnelBox->PuzzlesCompleted(), 1);
+    EXPECT_EQ(level->_firstTarnelTier1CompletedPuzzles, 1);
+    Enter(Tier(1)[1]);
+    RunSeconds(FingerTutorial::ShowWait + 0.3);
+    EXPECT_FALSE(level->fingerTutorial2->activeSelf()) << "a restored solve counts too";
+    Leave(Tier(1)[1]);
     PlayTier1();
 
     // Tier 1 full: the tower stands at tier 1 and the wheels wait outside their opened box.

@@ -163,7 +163,8 @@ protected:
     }
     void Leave(PuzzleBase* puzzle) {
         puzzle->OnExitClicked();
-        ASSERT_TRUE(RunUntil([&] { return !puzzle->isActive && !puzzle->isPanning; }, 3));
+        ASSERT_TRUE(RunUntil([&] { return !puzzle->isActive && !puzzle->isPanning && Idle(); }, 3));
+        h->RunFrames(1);
     }
 
     // Into the puzzle's zone before its panel, until the view has opened.
