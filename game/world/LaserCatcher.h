@@ -102,8 +102,10 @@ public:
     void StopRotate();
     bool ControlsActive() const { return _controlsActive; }
 
-private:
+    // Switches the catcher's own shooters, as catching does; chapter scripts fire relays with it.
     void SetConnectedLasersActive(bool state, bool muted = false);
+
+private:
     void RiseOrSink();
     void TurnHead();
     void ClickTest();
