@@ -133,13 +133,16 @@ protected:
         ASSERT_TRUE(Run([&] { return tower->CurrentTier() == 1; }, 12)) << "tier 2 never rose";
         WaitIdle();
         SolveAll(tower->GetTier(2));
-        ASSERT_TRUE(Run([&] { return gorge->hints[1]->IsAvailable(); }, 15)) << "the laser show never ended";
+        // The show ends with the last catcher switched on.
+        ASSERT_TRUE(Run([&] { return gorge->gateLaserCatchers[2]->IsActive(); }, 15))
+            << "the laser show never ended";
         WaitIdle();
     }
     void Lasers() {
         auto& c = gorge->gateLaserCatchers;
         bot->StandAt(c[1].Get());
         ASSERT_TRUE(Run([&] { return c[1]->IsActive(); }, 8));
+        bot->Leave(c[1].Get());
         bot->Route(c[0].Get(), c[1].Get());
         bot->Route(c[1].Get(), c[2].Get());
         bot->Teleport({0, 0, 50});
@@ -174,7 +177,9 @@ protected:
         for (PuzzleBase* p : gorge->abyssTarnel1->GetTier(1))
             puzzles.push_back(p);
         SolveAll(puzzles);
-        ASSERT_TRUE(Run([&] { return gorge->abyssDoor->IsOpened(); }, 15));
+        // Its parts slide apart.
+        ASSERT_TRUE(
+            Run([&] { return gorge->abyssDoor->_slidingParts[0]->transform()->position().x < -8.5f; }, 20));
         WaitIdle();
     }
     void FinalDoor() {

@@ -38,6 +38,9 @@ public:
     bool Approach(PuzzleBase* puzzle) {
         engine::BoxCollider* zone = puzzle->interactableCollider.Get();
         if (!zone) return false;
+        // A tower's tier takes its zones only once it has risen.
+        if (!Wait([&] { return zone->enabled() && zone->gameObject()->activeInHierarchy(); }, 12))
+            return false;
         engine::Vector3 at = zone->transform()->TransformPoint(zone->center);
         at.y = puzzle->transform()->position().y;
         Teleport(at);
@@ -135,6 +138,10 @@ private:
                     for (const StoneButton& stone : s->buttons)
                         if (stone.Id() == id) holder = s;
             ASSERT_NE(holder, nullptr) << "no station holds stone " << id;
+            if (last && last != holder && last->isActive) {
+                last->OnExitClicked();
+                Wait([&] { return !last->isPanning; }, 2);
+            }
             if (!holder->isActive) {
                 ASSERT_TRUE(Enter(holder));
             }
