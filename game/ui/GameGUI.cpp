@@ -86,6 +86,15 @@ TARNEL_REGISTER(GameGUI, Behaviour) {
         .Field("_chaptersCanvasRaycaster", &GameGUI::_chaptersCanvasRaycaster)
         .Field("_quitCanvasRaycaster", &GameGUI::_quitCanvasRaycaster)
         .Field("levelsData", &GameGUI::levelsData)
+        .Field("levelPrefab", &GameGUI::levelPrefab)
+        .Field("levelsContainer", &GameGUI::levelsContainer)
+        .Field("_chaptersScroll", &GameGUI::_chaptersScroll)
+        .Field("_chaptersLayout", &GameGUI::_chaptersLayout)
+        .Field("_chaptersViewport", &GameGUI::_chaptersViewport)
+        .Field("chaptersTween", &GameGUI::chaptersTween)
+        .Field("chaptersCanvasGroup", &GameGUI::chaptersCanvasGroup)
+        .Field("chaptersScale", &GameGUI::chaptersScale)
+        .Field("_chaptersCanvasRect", &GameGUI::_chaptersCanvasRect)
         .Field("lerpCurve", &GameGUI::lerpCurve)
         .Field("_originalCameraPosition", &GameGUI::_originalCameraPosition)
         .Field("_originalCameraRotation", &GameGUI::_originalCameraRotation);
@@ -109,6 +118,12 @@ TARNEL_REGISTER(GameGUI, Behaviour) {
         .Method("SetPlayText", &GameGUI::SetPlayText)
         .Method("OnInstagramButton", &GameGUI::OnInstagramButton)
         .Method("OnTwitterButton", &GameGUI::OnTwitterButton)
+        .Method("OnChaptersButton", &GameGUI::OnChaptersButton)
+        .Method("OnChaptersBackButton", &GameGUI::OnChaptersBackButton)
+        .Method("OnChaptersLeft", &GameGUI::OnChaptersLeft)
+        .Method("OnChaptersRight", &GameGUI::OnChaptersRight)
+        .Method("OnChaptersSelect", &GameGUI::OnChaptersSelect)
+        .Method("OnChaptersDeselect", &GameGUI::OnChaptersDeselect)
         .Method("OnSettingsButton", &GameGUI::OnSettingsButton)
         .Method("OnSensitivitySliderChanged", &GameGUI::OnSensitivitySliderChanged)
         .Method("OnSensitivitySliderUp", &GameGUI::OnSensitivitySliderUp)
@@ -248,6 +263,7 @@ engine::Routine GameGUI::IE_Start() {
         _sceneHandlersRegistered = true;
     }
     InitControls();
+    InitChapters();
 
     GameSettings* settings = GameSettings::Instance();
     if (settings) co_await settings->StartCoroutine(settings->CheckGDPR());
@@ -303,6 +319,9 @@ void GameGUI::Update() {
     case ActiveScreen::settings:
     case ActiveScreen::quit:
         OnContinueButton();
+        break;
+    case ActiveScreen::chapters:
+        OnChaptersBackButton();
         break;
     default:
         break;

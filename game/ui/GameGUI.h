@@ -7,11 +7,14 @@
 #include "engine/math/Curve.h"
 #include "engine/math/Math.h"
 #include "engine/rendering/Camera.h"
+#include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/Singleton.h"
@@ -22,6 +25,7 @@
 
 class LevelBase;
 class SelectionHandler;
+class LevelView;
 
 // Which screen the shell shows; 2 is not used.
 enum class ActiveScreen { menu = 0, settings = 1, game = 3, chapters = 4, future = 5, credits = 6, quit = 7 };
@@ -123,8 +127,19 @@ public:
     engine::Vector3 _originalCameraPosition{0, 0, 0};
     engine::Quaternion _originalCameraRotation{0, 0, 0, 0};
 
-    // The chapters in chapter order.
+    // The chapter list: the chapters in chapter order, the tile template and the scrolling strip whose
+    // first child is not a tile.
     std::vector<LevelViewData> levelsData;
+    std::shared_ptr<engine::Prefab> levelPrefab;
+    engine::Ref<engine::Transform> levelsContainer;
+    std::vector<engine::Ref<LevelView>> _levels;
+    engine::Ref<engine::ScrollRect> _chaptersScroll;
+    engine::Ref<engine::HorizontalLayoutGroup> _chaptersLayout;
+    engine::Ref<engine::RectTransform> _chaptersViewport;
+    engine::Ref<UIEffect> chaptersTween;
+    engine::Ref<engine::CanvasGroup> chaptersCanvasGroup;
+    engine::Ref<UIEffect> chaptersScale;
+    engine::Ref<engine::RectTransform> _chaptersCanvasRect;
 
     engine::Event<> OnPaused;
     engine::Event<> OnUnpaused;
@@ -144,6 +159,21 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // The chapter list.
+    void InitChapters();
+    void OnChaptersButton();
+    void OnChaptersBackButton();
+    // Below 0: the number of completed chapters.
+    void ScrollToChapter(int target);
+    engine::Routine IE_DelayScroll(int target);
+    void OnChaptersLeft();
+    void OnChaptersRight();
+    void OnChaptersSelect();
+    void OnChaptersDeselect();
+    void OnLevelSelected(int id);
+    engine::RectTransform* ChaptersCanvasRect() const { return _chaptersCanvasRect.Get(); }
+    int ChaptersScrollIndex() const { return _chaptersScrollIndex; }
 
     // TotalPuzzles of the chapter with that id; 0 when no chapter has it.
     int GetLevelTotalPuzzles(const std::string& levelID) const;
@@ -255,6 +285,8 @@ public:
 
 private:
     engine::Routine IE_Start();
+    // After a replay: the stored chapter is the one to continue with again.
+    void RestoreContinueLevel();
     void SetScreen(ActiveScreen screen) { _currentScreen = screen; }
     void SetHintContainerVisible(bool visible);
     static void SetActive(const engine::Ref<engine::GameObject>& go, bool state);
@@ -278,4 +310,8 @@ private:
     // no back key and no second end of the chapter meanwhile.
     bool _inTransition = false;
     bool _sceneHandlersRegistered = false;
+    // The tile selected for keyboard and gamepad navigation.
+    int _chaptersScrollIndex = -1;
+    // The chapter to continue with, kept while a replay moves the stored one back.
+    int _continueLevel = -1;
 };

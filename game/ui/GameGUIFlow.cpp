@@ -128,6 +128,8 @@ engine::Routine GameGUI::IE_GoToChapters() {
     // The chapter's pause controls do not belong over the chapter list.
     SetActive(pauseButton, false);
     SetActive(pauseGOs, false);
+    RestoreContinueLevel();
+    InitChapters();
     SetActive(chaptersCanvasGO, true);
     SetHintContainerVisible(false);
     HideHintButton(true, false);
@@ -162,6 +164,8 @@ engine::Routine GameGUI::IE_GoToMenu() {
     isInGame = false;
     isPaused = false;
     _shouldReturnToMenu = false;
+    RestoreContinueLevel();
+    InitChapters();
     SetActive(pauseButton, false);
     SetActive(pauseGO, false);
     SetActive(pauseGOs, false);

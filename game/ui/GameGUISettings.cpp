@@ -278,7 +278,9 @@ void GameGUI::OnResetButton() {
     settings->ResetProgress();
     settings->SaveAll();
     _shouldReturnToMenu = false;
+    _continueLevel = -1;
     SetActive(resetContainerGO, false);
+    InitChapters();
     OnContinueButton();
 }
 

@@ -1,0 +1,216 @@
+// The chapter list of the real host scene: its tiles as the stored record has them, the choice a click
+// makes between a chapter in order and a replay, and the scroll strip.
+#include <cmath>
+
+#include "engine/input/InputState.h"
+#include "game/ui/LevelView.h"
+#include "tests/game/ui/ShellFixture.h"
+
+namespace {
+
+const char* const kChapterIds[] = {"tutorial", "level1",           "level2",        "level_maze",
+                                   "level4",   "level_stonehenge", "level_8stones", "level_planetarium"};
+
+class ChapterSelect : public ShellTest {
+protected:
+    // Chapters 0 to completed - 1 done, in order, each with a record; started also has a record.
+    static SaveData Progress(int completed, int started, int currentLevel) {
+        SaveData data = ReturningPlayer(currentLevel);
+        data.levelsProgress.emplace();
+        for (int i = 0; i < started; ++i) {
+            auto record = std::make_shared<LevelProgress>(kChapterIds[i], true);
+            record->isPlayed = true;
+            record->isCompleted = i < completed;
+            data.levelsProgress->push_back(record);
+            if (i < completed) data.gameProgress.push_back(kChapterIds[i]);
+        }
+        return data;
+    }
+    void OpenList(const SaveData& data) {
+        StoreRecord(data);
+        Boot();
+        ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
+        gui->OnChaptersButton();
+        h->RunFrames(3);
+        ASSERT_EQ(gui->CurrentScreen(), ActiveScreen::chapters);
+        ASSERT_FALSE(gui->BlockedInput());
+    }
+    LevelView* Tile(int i) { return gui->_levels.at(static_cast<size_t>(i)).Get(); }
+    static bool PlayShown(LevelView* tile) { return tile->_buttonText->activeSelf(); }
+};
+
+TEST_F(ChapterSelect, TilesUnlockUpToTheNextChapterAndTheFourthIsAlwaysOpen) {
+    SaveData data = Progress(3, 4, 3);
+    (*data.levelsProgress)[1]->perfectPuzzles = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    (*data.levelsProgress)[2]->perfectPuzzles = {"a", "b", "c", "d", "e"};
+    (*data.levelsProgress)[2]->mistakes = 3;
+    OpenList(data);
+    ASSERT_EQ(gui->_levels.size(), 8u);
+    const bool locked[] = {false, false, false, false, false, true, true, true};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Tile(i)->_locked, locked[i]);
+        EXPECT_EQ(Tile(i)->_canvasGroup->alpha, locked[i] ? 0.5f : 1);
+        EXPECT_EQ(Tile(i)->_lock->gameObject()->activeSelf(), locked[i]);
+        EXPECT_EQ(Tile(i)->_preview->gameObject()->activeSelf(), !locked[i]);
+        EXPECT_EQ(Tile(i)->_button->interactable, !locked[i]);
+        EXPECT_EQ(PlayShown(Tile(i)), i == 3) << "only the next chapter shows its play label";
+        EXPECT_EQ(Tile(i)->_name->text, gui->levelsData[static_cast<size_t>(i)].Name);
+    }
+    EXPECT_EQ(Tile(3)->_playLocalize->term, "buttons/continue") << "chapter 3 was started";
+    EXPECT_EQ(Tile(5)->_playLocalize->term, "buttons/play");
+    EXPECT_EQ(Tile(1)->_percent->text, "100%") << "more perfect puzzles than the chapter has stays at 100";
+    EXPECT_EQ(Tile(2)->_scoreValue->text, "25%");
+    EXPECT_EQ(Tile(2)->_mistakesValue->text, "3");
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ChapterSelect, TheFirstListMakesTheRecordsInChapterOrderAndTheNextOpensTheTutorial) {
+    OpenList(ReturningPlayer(0));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Tile(i)->_locked, i != 4) << i;
+    ASSERT_TRUE(settings->saveData.levelsProgress);
+    ASSERT_EQ(settings->saveData.levelsProgress->size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ((*settings->saveData.levelsProgress)[static_cast<size_t>(i)]->name, kChapterIds[i]);
+    gui->InitChapters();
+    h->RunFrames(1);
+    ASSERT_EQ(gui->_levels.size(), 8u);
+    EXPECT_FALSE(Tile(0)->_locked);
+    EXPECT_TRUE(Tile(1)->_locked);
+    EXPECT_EQ(gui->levelsContainer->childCount(), 9) << "the strip's first child and one tile each";
+}
+
+TEST_F(ChapterSelect, AClickChoosesBetweenPlayingOnAndReturningToTheList) {
+    struct Case {
+        const char* name;
+        int completed, started, id;
+        bool completedGame;
+        bool returns, softReset;
+    };
+    const Case cases[] = {
+        {"next in order", 3, 4, 3, false, false, false},
+        {"completed", 3, 4, 1, false, true, true},
+        {"out of order", 2, 3, 4, false, true, false},
+        {"last before the game is done", 8, 8, 7, false, false, false},
+        {"last after the game is done", 8, 8, 7, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData data = Progress(c.completed, c.started, c.completed);
+        data.completedGame = c.completedGame;
+        if (c.id < c.started) (*data.levelsProgress)[static_cast<size_t>(c.id)]->mistakes = 2;
+        OpenList(data);
+        Tile(c.id)->OnClick();
+        EXPECT_EQ(gui->ShouldReturnToMenu(), c.returns);
+        EXPECT_EQ(settings->saveData.currentLevel, c.id);
+        EXPECT_TRUE(gui->BlockedInput()) << "a second click waits";
+        if (c.id < c.started) {
+            auto record = (*settings->saveData.levelsProgress)[static_cast<size_t>(c.id)];
+            EXPECT_EQ(record->mistakes, c.softReset ? 0 : 2);
+            EXPECT_EQ(record->isCompleted, c.completed > c.id && !c.softReset);
+        }
+        h.reset();
+    }
+}
+
+TEST_F(ChapterSelect, AReplayEndsBackOnTheListAndKeepsTheChapterToContinueWith) {
+    OpenList(Progress(3, 4, 3));
+    Tile(1)->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
+    EXPECT_EQ(settings->saveData.currentLevel, 1) << "a reload replays the same chapter";
+    settings->CompleteLevel("level1");
+    gui->EndLevel();
+    bool storySeen = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            storySeen |= story->IsStoryActive;
+            return gui->CurrentScreen() == ActiveScreen::chapters && !Covered();
+        },
+        8));
+    EXPECT_FALSE(storySeen) << "no story after a replay";
+    EXPECT_TRUE(gui->chaptersCanvasGO->activeSelf());
+    EXPECT_EQ(Loaded("Chapter1"), nullptr);
+    EXPECT_EQ(settings->saveData.currentLevel, 3);
+    EXPECT_EQ(StoredRecord().currentLevel, 3);
+    EXPECT_FALSE(gui->ShouldReturnToMenu());
+    ASSERT_EQ(gui->_levels.size(), 8u) << "the list is built afresh";
+    EXPECT_TRUE(PlayShown(Tile(3)));
+
+    // The list works again: back to the menu with Escape.
+    h->RunFrames(2);
+    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, true); });
+    h->RunFrames(1);
+    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, false); });
+    h->RunSeconds(1);
+    EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::menu);
+    EXPECT_TRUE(MenuShown());
+    EXPECT_FALSE(gui->chaptersCanvasGO->activeSelf());
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ChapterSelect, ADraggedTileDoesNotOpenAndAPressDoes) {
+    OpenList(Progress(3, 4, 3));
+    int clicked = -1;
+    Tile(2)->OnClicked.Add([&](int id) { clicked = id; });
+    ScrollViewEventsUpsender* drag = Tile(2)->_events.Get();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->parentScrollRect.Get(), gui->_chaptersScroll.Get());
+    engine::PointerEventData e;
+    drag->OnBeginDrag(e);
+    h->RunFrames(2);
+    Tile(2)->OnClick();
+    EXPECT_EQ(clicked, -1) << "dragged for a tenth of a second";
+    drag->OnEndDrag(e);
+    drag->OnBeginDrag(e);
+    Tile(2)->OnClick();
+    EXPECT_EQ(clicked, 2) << "too short to count as a drag";
+    clicked = -1;
+    Tile(6)->OnClicked.Add([&](int id) { clicked = id; });
+    Tile(6)->OnClick();
+    EXPECT_EQ(clicked, -1) << "locked";
+}
+
+TEST_F(ChapterSelect, OpeningCentresTheStoredChapterWithRoomForTheEnds) {
+    OpenList(Progress(7, 8, 8));
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 7) << "the chapter after the last is clamped to the last";
+    const int half = static_cast<int>(gui->_chaptersViewport->rect().width / 2);
+    EXPECT_EQ(gui->_chaptersLayout->padding.left, half);
+    EXPECT_EQ(gui->_chaptersLayout->padding.right, half);
+    auto centre = [&](engine::RectTransform* r) {
+        const auto c = r->GetWorldCorners();
+        return (c[0].x + c[2].x) / 2;
+    };
+    for (int target : {7, 0, 3}) {
+        SCOPED_TRACE(target);
+        gui->ScrollToChapter(target);
+        h->RunFrames(1);
+        auto* tile = dynamic_cast<engine::RectTransform*>(Tile(target)->transform());
+        EXPECT_NEAR(centre(tile), centre(gui->_chaptersViewport.Get()), 2);
+    }
+    gui->OnChaptersLeft();
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 6);
+    EXPECT_TRUE(Tile(6)->_flash->gameObject()->activeSelf()) << "the pad's selection";
+    EXPECT_FALSE(Tile(7)->_flash->gameObject()->activeSelf());
+    for (int i = 0; i < 10; ++i)
+        gui->OnChaptersRight();
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 7);
+}
+
+TEST_F(ChapterSelect, ATileWithoutCollectedArtStaysOnItsFront) {
+    OpenList(Progress(3, 4, 3));
+    LevelView* tile = Tile(1);
+    tile->OnArtEnter();
+    EXPECT_FALSE(tile->_viewingArt);
+    tile->_artCollectedCount = 1;
+    tile->OnArtEnter();
+    h->RunSeconds(1);
+    EXPECT_TRUE(tile->_viewingArt);
+    EXPECT_FALSE(tile->_previewParent->gameObject()->activeSelf()) << "turned to the art side";
+    EXPECT_TRUE(tile->_artParent->gameObject()->activeSelf());
+    tile->OnArtExit();
+    h->RunSeconds(1);
+    EXPECT_TRUE(tile->_previewParent->gameObject()->activeSelf());
+}
+
+} // namespace
