@@ -16,6 +16,7 @@
 #include "game/puzzles/PuzzleManager.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/HintButton.h"
 #include "game/world/PortalManager.h"
 
 TARNEL_REGISTER(Level4, LevelBase) {
@@ -354,7 +355,9 @@ void Level4::InitEndIsland() {
     // The zone itself stays off until the symbols are solved.
     if (_endLevelTrigger)
         _endLevelTrigger->OnTriggerEnterAction.Add([self] {
-            if (self) self->_end.End();
+            if (!self) return;
+            self->_end.End();
+            if (HintButton* button = HintButton::Instance()) button->HideHintButton(true, false);
         });
     _end.finishAfter = -1;
     _end.handOffAfter = HandOffAfter;
@@ -648,7 +651,8 @@ void Level4::OnCrystalRightTrigger() {
 void Level4::OnPlaneTrigger(engine::Transform* triggerTransform) {
     SaveCheckpoint(YellowCheckpoint);
     if (_greenBox && IsPartOf(triggerTransform, _greenBox.Get())) {
-        PlaceGreenBox();
+        // A placed box settling on its plane may touch the zone again: the key turns only once.
+        if (!HasMilestone(GreenBoxKey)) PlaceGreenBox();
         return;
     }
     const int step = _planeYellowTriggerSteps++;
