@@ -16,9 +16,9 @@ namespace {
 // containers. Keyboard and mouse are the input.
 class Coach : public PlayerTest {
 protected:
-    explicit Coach(bool pad = false) : PlayerTest(0.05) {
+    explicit Coach(bool pad = false, bool touch = false) : PlayerTest(0.05) {
         settings = MakeSettings();
-        StartManager(false, pad);
+        StartManager(touch, pad);
         harness.LoadSceneJson(R"({"objects": [{"id": "coach", "prefab": "prefabs/ui/TutorialCoach.json"}]})",
                               "CoachCanvas");
         EXPECT_TRUE(harness.ContentErrors().empty()) << harness.ContentErrors().front();
@@ -164,6 +164,44 @@ TEST_F(Coach, LeavingTheSceneMidStepStopsItAndTheStepStartsAgainFromTheHowTo) {
     harness.RunFrames(2);
     EXPECT_TRUE(Shown(coach->_howToPCStepGO));
     EXPECT_FALSE(coach->showingLookStep);
+}
+
+class CoachOnTouch : public Coach {
+protected:
+    CoachOnTouch() : Coach(false, true) {}
+    void Swipe(float x) {
+        Frame([x](engine::InputState& s) { s.Virtual().SetExternalAxis("Look X", x); });
+    }
+};
+
+TEST_F(CoachOnTouch, TheHowToShowsForItsTimeAndTheFingerFadesOnceTheBarPassesAFifth) {
+    LoadTutorial();
+    coach->Init(0);
+    harness.RunFrames(2);
+    ASSERT_TRUE(Shown(coach->_howToStepGO));
+    EXPECT_FALSE(Shown(coach->_howToPCStepGO));
+    EXPECT_TRUE(player->_canMove) << "only the keyboard and gamepad how-to screens hold the player";
+    harness.RunSeconds(4.3);
+    EXPECT_FALSE(coach->_tutorialHintHowToEffect->IsPlaying()) << "on screen for 4.5 s";
+    harness.RunSeconds(0.3);
+    EXPECT_TRUE(coach->_tutorialHintHowToEffect->IsPlaying()) << "then it fades";
+    EXPECT_TRUE(coach->showingHowToStep);
+    harness.RunSeconds(1.4);
+    ASSERT_TRUE(coach->showingLookStep);
+
+    engine::CanvasGroup* finger = coach->_lookFingerAlpha->GetComponent<engine::CanvasGroup>();
+    harness.RunSeconds(0.6);
+    EXPECT_TRUE(Shown(engine::Ref<engine::GameObject>(coach->_lookFingerAlpha->gameObject())));
+    EXPECT_NEAR(finger->alpha, 1, 1e-4f) << "the finger shows the gesture";
+    harness.RunSeconds(1);
+    EXPECT_NEAR(coach->LookProgress(), 0, 1e-6f) << "no look, no progress";
+    for (int i = 0; i < 400 && coach->LookProgress() <= TutorialManager::FingerFadeProgress; ++i)
+        Swipe(20);
+    ASSERT_GT(coach->LookProgress(), TutorialManager::FingerFadeProgress);
+    Swipe(0);
+    harness.RunSeconds(0.6);
+    EXPECT_NEAR(finger->alpha, 0, 1e-4f) << "the finger has made its point";
+    EXPECT_TRUE(coach->showingLookStep);
 }
 
 // A gamepad is the input; the parameter switches the sticks in the options.
