@@ -497,12 +497,12 @@ void Level4::RestoreMilestones() {
 void Level4::RestoreTowers() {
     auto progress = Progress();
     const auto& tiers = *progress->tierPuzzles;
-    // The tier's saved slots replayed into its puzzles; returns how many, and which.
+    // The tier's saved slots replayed into its puzzles; how many, none when the tier or its tower is missing.
     auto replay = [&](Tarnel* tower, int towerNumber, int tier,
                       std::vector<bool>* slots) -> std::optional<int> {
         auto it = tiers.find("p" + std::to_string(towerNumber) + "t" + std::to_string(tier));
         if (it == tiers.end()) return std::nullopt;
-        if (!tower) return 0;
+        if (!tower) return std::nullopt;
         const std::vector<PuzzleBase*> puzzles = tower->GetTier(tier);
         int count = 0;
         for (size_t i = 0; i < it->second.size() && i < puzzles.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "engine/render/NullDevice.h"
 #include "engine/scene/ContentLoader.h"
+#include "game/foundation/Functions.h"
 #include "game/foundation/MonoFunctions.h"
 #include "game/levels/Level4.h"
 #include "game/puzzles/PuzzleLines.h"
@@ -182,6 +183,9 @@ TEST_F(Level4Test, TheYellowBoxCountsAsPlacedOnlyAtItsSecondEntryAndNamesItsPlan
     EXPECT_FALSE(level->_crystalLeftTrigger->IsActive());
     EXPECT_TRUE(level->_greenPortal->FirstPortal()->IsReady());
     EXPECT_TRUE(level->_spawnBoxTrigger->IsCompleted());
+    // The key names the green set.
+    EXPECT_TRUE(level->_yellowPortalSymbol->gameObject()->activeSelf());
+    EXPECT_TRUE(level->_yellowPortalSymbol->_to == Functions::ColorsEnumToColor(Colors::Green));
 }
 
 TEST_F(Level4Test, ARestoredGreenTowerWithoutItsPlacedBoxGivesABoxThatComesBackWhenLost) {
