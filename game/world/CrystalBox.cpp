@@ -204,8 +204,9 @@ void CrystalBox::OnProximityExit(engine::Collider* other) {
 }
 
 void CrystalBox::OnTriggerEnter(engine::Collider* other) {
+    if (_isDestroyed) return;
     if (other->CompareTag("CrystalBoxDestroyCollider")) {
-        if (!_isDestroyed) Shatter();
+        Shatter();
         return;
     }
     if (!other->CompareTag("CrystalBoxTrigger")) return;
@@ -227,7 +228,9 @@ void CrystalBox::Shatter() {
         _myAudio->clip = _destroyClip;
         _myAudio->Source().SetClip(_destroyClip);
     }
-    if (_boxCollider) _boxCollider->SetEnabled(false);
+    // Switched off, the collider would take the body with it; as a trigger it touches nothing and
+    // still carries the box on.
+    if (_boxCollider) _boxCollider->isTrigger = true;
     _isActive = false;
     if (_explosionParticles) _explosionParticles->SetActive(true);
     Later(ShrinkDelay, &CrystalBox::ShrinkAway);

@@ -97,7 +97,7 @@ TEST_F(CrystalBoxTest, ACarriedBoxInADestroyingZoneIsDroppedShattersAndReports) 
     EXPECT_TRUE(box->IsDestroyed());
     EXPECT_FALSE(box->IsPicked());
     EXPECT_FALSE(Holding());
-    EXPECT_FALSE(box->_boxCollider->enabled());
+    EXPECT_TRUE(box->_boxCollider->isTrigger) << "it touches nothing any more";
     h.RunSeconds(0.6);
     EXPECT_TRUE(box->_myAudio->Source().IsPlaying());
     EXPECT_EQ(box->_myAudio->Source().Clip(), box->_destroyClip);
@@ -105,6 +105,21 @@ TEST_F(CrystalBoxTest, ACarriedBoxInADestroyingZoneIsDroppedShattersAndReports) 
     EXPECT_EQ(reports, 1);
     h.RunFrames(1);
     EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(CrystalBoxTest, AShatteredBoxFliesOnInItsLastDirection) {
+    box->transform()->SetPosition({3, 6, 3});
+    h.RunSeconds(0.5);
+    auto* body = box->GetComponent<engine::Rigidbody>();
+    const float falling = body->velocity().y;
+    ASSERT_LT(box->GetDirection().y, -0.05f);
+    box->OnTriggerEnter(Zone("CrystalBoxDestroyCollider"));
+    h.RunFrames(2);
+    EXPECT_LT(body->velocity().y, falling - 0.3f) << "pushed on downwards";
+    const float flying = body->velocity().y;
+    h.RunSeconds(1.25);
+    EXPECT_NEAR(body->velocity().y, flying, 0.05f) << "no longer pulled by gravity";
+    EXPECT_LT(box->transform()->position().y, 0) << "through the floor it would have hit";
 }
 
 TEST_F(CrystalBoxTest, ImpactsSoundByGroundAfterTheQuietWindow) {
