@@ -15,6 +15,7 @@
 #include "game/input/PlayerController.h"
 #include "game/levels/LevelBase.h"
 #include "game/levels/StoryManager.h"
+#include "game/levels/TutorialManager.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/CustomCursor.h"
 #include "game/ui/HintButton.h"
@@ -349,6 +350,9 @@ void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
 
     SetHintContainerVisible(!(IsCameraCinematic() && StoryActive()));
     InitSettings();
+    if (Contains(name, "tutorial"))
+        if (TutorialManager* coach = TutorialManager::Instance(); coach && GameSettings::Instance())
+            coach->Init(GameSettings::Instance()->saveData.tutorialStep);
 
     if (Contains(name, "future") || Contains(name, "credits")) {
         if (Contains(name, "credits")) {

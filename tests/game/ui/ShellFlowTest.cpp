@@ -64,6 +64,7 @@ TEST_F(ShellTest, FirstStartWaitsForConsentThenPlaysTheFirstStoryAndLoadsTheTuto
     ASSERT_NE(gui->ActiveLevel(), nullptr);
     EXPECT_EQ(gui->ActiveLevel()->LEVEL_ID, "tutorial");
     EXPECT_TRUE(ControlsOn());
+    EXPECT_FALSE(gui->pauseButton->activeSelf()) << "the coach has begun its first exercise";
     EXPECT_FALSE(settings->saveData.firstStart);
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
