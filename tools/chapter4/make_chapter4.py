@@ -114,10 +114,29 @@ def stones_board(oid, pos, code, width=4, fall=False):
     return oid
 
 
-def lock(oid, pos, code):
+def code_display(oid, pos):
+    """Four places for the code; digit d is shown as d upright bars, one template per digit."""
+    obj(oid, "CodeDisplay", pos=pos, comps=[{"type": "PuzzleSlotsHint",
+        "parents": [ref(f"{oid}P{i}", "Transform") for i in range(4)],
+        "numbers": [ref(f"{oid}D{d}", "Transform") for d in range(1, 10)]}])
+    box(f"{oid}Board", [0, 0, 0.08], [2.4, 0.6, 0.1], "GreyboxWood", collider=False, parent=oid)
+    for i in range(4):
+        obj(f"{oid}P{i}", parent=oid, pos=[-0.9 + 0.6 * i, 0, 0])
+    for d in range(1, 10):
+        obj(f"{oid}D{d}", f"Digit{d}", parent=oid, active=False)
+        for b in range(d):
+            box(f"{oid}D{d}B{b}", [(b - (d - 1) / 2) * 0.055, 0, 0], [0.03, 0.36, 0.03], "GreyboxGlow",
+                collider=False, parent=f"{oid}D{d}")
+    return oid
+
+
+def lock(oid, pos, code, display=None):
     slots = [{"myTransform": ref(f"{oid}W{i}", "Transform")} for i in range(4)]
-    obj(oid, pos=pos, comps=[ZONE, {"type": "PuzzleSlots", "puzzleType": 1, "code": code, "slots": slots,
-                                    "cameraTarget": ref(f"{oid}View", "Transform")}])
+    fields = {"type": "PuzzleSlots", "puzzleType": 1, "code": code, "slots": slots,
+              "cameraTarget": ref(f"{oid}View", "Transform")}
+    if display:
+        fields["hints"] = [ref(display, "PuzzleSlotsHint")]
+    obj(oid, pos=pos, comps=[ZONE, fields])
     camera_target(f"{oid}View", oid)
     for i in range(4):
         box(f"{oid}W{i}", [-0.45 + 0.3 * i, 1.3, 0], [0.25, 0.4, 0.25], "GreyboxWood", collider=False,
@@ -245,7 +264,9 @@ for i, x in enumerate((-4, 0, 4)):
     box(f"stone{i}", [x, 1.5, 0], [3.8, 3, 1.2], "GreyboxBox", parent="stones")
 
 # ---- 4. Gate 3: wheels, push stones and a memory line; a relay fires at the third ----
-lock("gate3Lock", [-5, 0, 57], "3725")
+# The code is shown on a board beside gate 3.
+code_display("gate3Code", [-5, 2.4, 61])
+lock("gate3Lock", [-5, 0, 57], "3725", display="gate3Code")
 stones_board("gate3Buttons", [0, 0, 57], [i in (0, 5, 10, 15, 3, 12) for i in range(16)])
 puzzle_prefab("gate3FL", "FlashLine5", [5, 0, 57])
 catcher("gate3Relay", [-10, 0, 59])

@@ -22,6 +22,10 @@ TEST_F(GorgeTest, FirstEntrySavesAFreshRecordAndOffersTheCaveHint) {
     EXPECT_EQ(stored->lastTarnelInteraction, -1);
     EXPECT_EQ(Available(), (Hints{true, false, false, false, false, false}));
     EXPECT_TRUE(gorge->bridgeTarnel1->GetTier(1)[0]->gameObject()->activeSelf()) << "the bridge tower stands";
+    std::string shown;
+    for (const auto& digit : gorge->puzzleSlotsGate3->hints.at(0)->CodeTransforms())
+        shown += digit->gameObject()->name.substr(5, 1);
+    EXPECT_EQ(shown, gorge->puzzleSlotsGate3->code) << "gate 3's board shows the lock's code";
 }
 
 TEST_F(GorgeTest, TheCaveStonesOpenTheCrystalGateAndTheCrystalGlowsBeforeItDims) {
