@@ -64,7 +64,7 @@ protected:
         return dynamic_cast<FixtureLevel*>(LevelBase::Instance());
     }
     // The chapter's record as it stands in the store, or none when it was never saved there.
-    std::optional<LevelProgress> StoredRecord() {
+    std::optional<LevelProgress> StoredRecord(const std::string& levelID = "level_1") {
         auto krypto = AESKrypto::Create();
         std::string raw = records.store.GetString(krypto->Encrypt(GameSettings::SaveDataKey));
         if (raw.empty()) return std::nullopt;
@@ -73,7 +73,7 @@ protected:
         auto read = ReadSaveDataJson(*text.text, GameSettings::NewSaveData());
         if (!read.data || !read.data->levelsProgress) return std::nullopt;
         for (const auto& level : *read.data->levelsProgress)
-            if (level && level->name == "level_1") return *level;
+            if (level && level->name == levelID) return *level;
         return std::nullopt;
     }
     std::shared_ptr<LevelProgress> Record() { return settings->GetLevelProgress("level_1"); }
