@@ -27,6 +27,8 @@
 #include "game/puzzles/GridLayoutSolver.h"
 #include "game/puzzles/PuzzleButtons.h"
 #include "game/puzzles/PuzzleLines.h"
+#include "game/puzzles/PuzzleSequence.h"
+#include "game/puzzles/PuzzleSequenceLinker.h"
 #include "game/puzzles/PuzzleSlide.h"
 #include "game/puzzles/PuzzleSlots.h"
 #include "game/puzzles/SlideSolver.h"
@@ -228,6 +230,38 @@ protected:
             p->OnEndDrag(end);
         }
         WaitSolved(p);
+    }
+    // Grid kinds without a solver here: the help desk solves the panel (not a perfect solve).
+    void SolveByHelp(PuzzleBase* p) {
+        Enter(p);
+        p->OnHelpClicked();
+        WaitSolved(p);
+    }
+    // The linker's order, stone by stone, entering each station that holds the next stone.
+    void PressSequence(PuzzleSequenceLinker* linker) {
+        ASSERT_NE(linker, nullptr);
+        for (int id : linker->_sequence) {
+            PuzzleSequence* station = nullptr;
+            StoneButton* stone = nullptr;
+            for (const auto& ref : linker->_linkedPuzzles)
+                if (PuzzleSequence* s = ref.Get())
+                    for (StoneButton& b : s->buttons)
+                        if (b.Id() == id) station = s, stone = &b;
+            ASSERT_NE(stone, nullptr) << "no stone " << id;
+            if (!station->isActive) Enter(station);
+            station->StoneButtonPressed(stone->myButton.Get());
+            ASSERT_TRUE(RunUntil([&] { return !stone->isAnimating && stone->IsPressed(); }, 3));
+            h->RunFrames(2);
+        }
+        // The last station closes once its success show is over.
+        ASSERT_TRUE(RunUntil(Idle, 5));
+    }
+    // A left click in the middle of the view.
+    void Click() {
+        h->Inject([](engine::InputState& s) { s.InjectMouseButton(0, true); });
+        h->RunFrames(1);
+        h->Inject([](engine::InputState& s) { s.InjectMouseButton(0, false); });
+        h->RunFrames(1);
     }
     // By pointer, each stone is pressed and released on its touch square.
     void SolveButtons(PuzzleButtons* p, bool byPointer = false) {
