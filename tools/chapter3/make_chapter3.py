@@ -69,7 +69,7 @@ def prefab(id_, path, pos, rot=None, parent=None, name=None, overrides=None):
     return id_
 
 
-def enterable(id_, parent):
+def enterable(id_):
     """The parts every enterable puzzle needs: ray target, display with its exit marker, camera target,
     canvas with an exit button. Returns the kind's reference fields."""
     add(id_ + "Screen", "Screen", id_, pos=[0, 1.4, 0], comps=[{"type": "BoxCollider", "size": [1.2, 1.6, 0.1]}])
@@ -90,7 +90,7 @@ ZONE = {"type": "BoxCollider", "isTrigger": True, "size": [2.5, 3, 2.5], "center
 def station(id_, name, pos, linker, ids):
     """A sequence station with one stone per id, top to bottom."""
     root = add(id_, name, pos=pos)
-    fields = enterable(id_, None)
+    fields = enterable(id_)
     buttons = []
     for i, stone_id in enumerate(ids):
         s = "%sS%d" % (id_, i)
@@ -175,12 +175,10 @@ def main(assets):
     prefab("player", "prefabs/Player.json", [0, 0.92, -34])
 
     # Entry: the boxes' plate and the two first boxes with their sequences.
-    add("plate", "GroundTriggerBoxes", pos=[0, 0.05, -28],
-        comps=mesh(GLOW)[:1] + [{"type": "MeshRenderer", "materials": [WALL, GLOW]},
-                                {"type": "BoxCollider", "isTrigger": True, "size": [1, 4, 1], "center": [0, 1.5, 0]},
-                                {"type": "Trigger", "_triggerCollider": ref("plate", "BoxCollider")}],
-        )
-    OBJECTS[-1]["transform"]["scale"] = [2, 0.1, 2]
+    add("plate", "GroundTriggerBoxes", pos=[0, 0.05, -28], scale=[2, 0.1, 2],
+        comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [WALL, GLOW]},
+               {"type": "BoxCollider", "isTrigger": True, "size": [1, 4, 1], "center": [0, 1.5, 0]},
+               {"type": "Trigger", "_triggerCollider": ref("plate", "BoxCollider")}])
     target("lookBoxes", "LookAtBoxes", [0, 3, -27], [20, 0, 0])
     for n, x in ((1, -4), (2, 4)):
         s = "fs%d" % n
@@ -240,12 +238,11 @@ def main(assets):
     find("slots")["components"] = [ZONE, dict({
         "type": "PuzzleSlots", "puzzleType": 1, "hints": [ref("codeHint", "PuzzleSlotsHint")],
         "slots": [{"myTransform": ref("wheel%d" % i, "Transform"), "myTouch": ref("wheel%d" % i)} for i in range(4)]},
-        **enterable("slots", None))]
+        **enterable("slots"))]
     for i in range(4):
         block("wheel%d" % i, "Wheel%d" % i, [-0.45 + 0.3 * i, 1.4, 0], [0.25, 0.4, 0.25], BOX, parent="slots", solid=False)
-    add("whiteGate", "WhiteGate", pos=[16, 1.5, -30],
+    add("whiteGate", "WhiteGate", pos=[16, 1.5, -30], scale=[0.3, 3, 4],
         comps=mesh(GLOW) + [{"type": "BoxCollider"}, {"type": "Gate", "cameraTarget": ref("whiteLook", "Transform")}])
-    OBJECTS[-1]["transform"]["scale"] = [0.3, 3, 4]
     target("whiteLook", "WhiteGateCameraTarget", [11, 2.5, -30], [10, 90, 0])
     block("eastWallN", "EastWallNorth", [16, 1.5, -25], [0.3, 3, 6])
     block("eastWallS", "EastWallSouth", [16, 1.5, -35], [0.3, 3, 6])
@@ -258,12 +255,11 @@ def main(assets):
     target("crystalLook", "CrystalBoxLookAt", [24, 2.5, -29], [15, 0, 0])
     add("spawnZone", "ActionTriggerSpawnCrystal", pos=[22, 0, -32],
         comps=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 3], "center": [0, 1.5, 0]}, {"type": "ActionTrigger"}])
-    add("crystalPlate", "CrystalBoxTrigger", pos=[30, 0.05, -24],
+    add("crystalPlate", "CrystalBoxTrigger", pos=[30, 0.05, -24], scale=[1.5, 0.1, 1.5],
         comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [WALL, GLOW]},
                {"type": "BoxCollider", "isTrigger": True, "size": [1, 10, 1], "center": [0, 5, 0]},
                {"type": "Trigger", "triggerTag": "CrystalBox", "_triggerCollider": ref("crystalPlate", "BoxCollider"),
                 "completionCameraTarget": ref("portalLook", "Transform")}], tag="CrystalBoxTrigger")
-    OBJECTS[-1]["transform"]["scale"] = [1.5, 0.1, 1.5]
     target("portalLook", "PortalCameraTarget", [30, 2.5, -22], [10, 0, 0])
     add("water", "Water", pos=[34, 0.02, -32], scale=[4, 0.04, 4],
         comps=mesh(WATER) + [{"type": "BoxCollider", "isTrigger": True, "size": [1, 25, 1]}], tag="CrystalBoxDestroyCollider")
