@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/InputState.h"
+#include "game/input/InputManager.h"
 #include "game/ui/LevelView.h"
 #include "tests/game/ui/ShellFixture.h"
 
@@ -195,6 +196,28 @@ TEST_F(ChapterSelect, OpeningCentresTheStoredChapterWithRoomForTheEnds) {
     for (int i = 0; i < 10; ++i)
         gui->OnChaptersRight();
     EXPECT_EQ(gui->ChaptersScrollIndex(), 7);
+}
+
+TEST_F(ChapterSelect, ThePadStepsThroughTheTilesAndCircleGoesBack) {
+    OpenList(Progress(3, 4, 3));
+    auto press = [&](engine::GamepadButton b) {
+        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, true); });
+        h->RunFrames(1);
+        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, false); });
+        h->RunFrames(1);
+    };
+    h->Inject([](engine::InputState& s) { s.InjectGamepadAdded(0, "Pad"); });
+    press(engine::GamepadButton::South);
+    ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::Gamepad);
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 3);
+    press(engine::GamepadButton::DpadRight);
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 4) << "one tile per press";
+    EXPECT_TRUE(Tile(4)->_flash->gameObject()->activeSelf());
+    press(engine::GamepadButton::DpadLeft);
+    press(engine::GamepadButton::DpadLeft);
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 2);
+    press(engine::GamepadButton::East);
+    EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::menu);
 }
 
 TEST_F(ChapterSelect, ATileWithoutCollectedArtStaysOnItsFront) {
