@@ -265,6 +265,11 @@ void GameGUI::OnResetButton() {
         LevelBase* level = ActiveLevel();
         if (!level || _inTransition) return;
         settings->SoftResetLevel(level->LEVEL_ID);
+        // Between the chapter's end and its hand-off the stored chapter is already the next one; the
+        // reset is for the chapter in play.
+        for (size_t i = 0; i < levelsData.size(); ++i)
+            if (levelsData[i].LEVEL_ID == level->LEVEL_ID)
+                settings->saveData.currentLevel = static_cast<int>(i);
         settings->SaveAll();
         if (CustomCursor* cursor = CustomCursor::Instance()) cursor->Visible(false);
         engine::Time::SetTimeScale(1);

@@ -270,4 +270,20 @@ TEST_F(SettingsPanel, ResetInAChapterStartsTheSameChapterAgainFromItsClearedReco
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
+TEST_F(SettingsPanel, AResetBetweenTheChaptersEndAndItsHandOffStartsTheSameChapterAgain) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    settings->CompleteLevel("level1"); // the end step; the shell hears of it a few seconds later
+    ASSERT_EQ(settings->saveData.currentLevel, 2);
+    engine::Scene* before = Loaded("Chapter1");
+    gui->OnPauseButton();
+    gui->OnShowResetConfirmation();
+    gui->OnResetButton();
+    gui->EndLevel(); // the hand-off arrives while the reload is under way
+    ASSERT_TRUE(RunUntil([&] { return Loaded("Chapter1") != before && InChapter("Chapter1"); }, 6));
+    EXPECT_EQ(settings->saveData.currentLevel, 1);
+    EXPECT_FALSE(story->IsStoryActive);
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
 } // namespace
