@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsComponents.h"
+#include "game/input/InputManager.h"
 #include "game/ui/PickableUIController.h"
 #include "game/world/CrystalBox.h"
 #include "tests/game/world/PlayerWorldFixture.h"
@@ -153,6 +154,40 @@ TEST_F(CrystalBoxTest, ImpactsSoundByGroundAfterTheQuietWindow) {
     box->OnCollisionEnter(rock);
     box->OnCollisionEnter(grass);
     EXPECT_EQ(hits->Source().Clip()->Name(), "stoneHit") << "no new sound while one plays";
+}
+
+// The same box on a touch screen: the overlay's button follows it and picks it up.
+class TouchBoxTest : public CrystalBoxTest {
+protected:
+    void SetUp() override {
+        h.Inject([](engine::InputState& s) { s.SetTouchSupported(true); });
+        Make("InputManager")->AddComponent<InputManager>();
+        h.RunFrames(1);
+        ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::Touch);
+        ASSERT_NE(
+            h.LoadSceneJson(R"({"objects": [{"id": "p", "prefab": "prefabs/ui/PickableOverlay.json"}]})",
+                            "Overlays"),
+            nullptr);
+        overlay = PickableUIController::Instance();
+        CrystalBoxTest::SetUp();
+    }
+    PickableUIController* overlay = nullptr;
+};
+
+TEST_F(TouchBoxTest, TheButtonShowsOnTheBoxInViewAndStaysWhileItIsCarried) {
+    ASSERT_TRUE(box->IsSelected());
+    EXPECT_TRUE(overlay->IsActive());
+    EXPECT_EQ(overlay->_follow->objectToFollow.Get(), box->transform());
+    Click();
+    EXPECT_FALSE(box->IsPicked()) << "no click picks on a touch screen";
+
+    overlay->OnClick();
+    EXPECT_TRUE(box->IsPicked());
+    h.RunSeconds(0.4);
+    EXPECT_FALSE(box->IsSelected());
+    EXPECT_TRUE(overlay->IsActive()) << "the drop button stays with the carried box";
+    overlay->OnClick();
+    EXPECT_FALSE(box->IsPicked());
 }
 
 // Two boxes within reach of one touch button.
