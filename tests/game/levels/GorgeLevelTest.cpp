@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/physics/PhysicsComponents.h"
+#include "game/effects/AudioGame.h"
+#include "game/effects/AudioManager.h"
 #include "game/effects/MaterialSlots.h"
 #include "tests/game/levels/GorgeFixture.h"
 
@@ -218,6 +220,44 @@ TEST_F(GorgeTest, TheFinalDoorFingerFollowsTheSwipesAndNeverReturnsOnceThePuzzle
     door->RequestSlide(Direction::down);
     harness.RunSeconds(1.5);
     EXPECT_FALSE(first->activeSelf() || second->activeSelf() || gorge->fingerTutorial3->activeSelf());
+}
+
+// The stones come back lifted on every return; their sound only where the player restarts at them.
+TEST_F(GorgeTest, ReturningWithTheStonesLiftedPlaysTheirSoundOnlyAtTheStonesCheckpoint) {
+    harness.LoadSceneJson(R"({"objects": [
+        {"id": "audio", "name": "Audio", "components": [{"type": "AudioGame", "bank": ""},
+          {"type": "AudioManager", "effectsSource": {"ref": "effects/SoundSource"}}]},
+        {"id": "effects", "name": "Effects", "parent": "audio", "components": [{"type": "SoundSource", "output": "Sound"}]}
+    ]})",
+                          "Audio", engine::LoadSceneMode::Additive);
+    AudioGame::Instance()->liftStones.clip = Clip("liftStones");
+    auto lifts = [] {
+        AudioManager* audio = AudioManager::Instance();
+        std::vector<SoundSource*> sources{audio->effectsSource.Get()};
+        for (const auto& pooled : audio->EffectsBuffer())
+            sources.push_back(pooled.Get());
+        int n = 0;
+        for (SoundSource* source : sources)
+            if (source) {
+                n += source->Source().IsPlaying() && source->Source().Clip() &&
+                     source->Source().Clip()->Name() == "liftStones";
+                for (const auto& shot : source->Source().OneShots())
+                    n += shot.clip->Name() == "liftStones";
+            }
+        return n;
+    };
+    Start();
+    for (const auto& [checkpoint, sounds] :
+         {std::pair{Level3::StonesCheckpoint, 1}, {Level3::Gate3Checkpoint, 0}}) {
+        SCOPED_TRACE(checkpoint);
+        const int before = lifts();
+        SeedAndRestart(Reached::StonesLifted, checkpoint);
+        harness.RunFrames(2);
+        EXPECT_EQ(lifts() - before, sounds);
+        for (const auto& stone : gorge->stoneColliders)
+            EXPECT_FALSE(stone->enabled());
+        EXPECT_EQ(gorge->stonesAnimator->GetCurrentStateName(), "Lifted");
+    }
 }
 
 } // namespace
