@@ -160,7 +160,7 @@ def tree(o):
           obj("explosion", "Explosion", [0, 5, 64], components=[{"type": "ParticleSystem", "playOnAwake": False, "looping": False}]),
           block("groundPiece", "GroundPiece", [0, -0.5, 64], [14, 1, 14], "GreyboxFloor"),
           obj("groundDust", "Dust", [0, 0, 64], components=[{"type": "ParticleSystem", "playOnAwake": False}]),
-          obj("landing", "Landing", [0, 0.92, 44]),
+          obj("landing", "Landing", [20, 0.92, 36]),
           obj("lookCannon", "LookCannon", [0, 4, -8], [10, 0, 0]),
           obj("lookTree", "LookTree", [0, 6, 44], [5, 0, 0]),
           obj("lookCrystal", "LookCrystal", [0, 10, 54], [5, 0, 0]),
@@ -281,7 +281,7 @@ def chapter6():
     o.append(obj("finger", "Finger", active=False, components=[{"type": "CanvasGroup"}]))
     tree(o)
     # The end zone past the fallen ground, and the checkpoints.
-    o.append(zone("endZone", [0, 1.5, 48], [8, 3, 3]))
+    o.append(zone("endZone", [20, 1.5, 44], [6, 3, 6]))
     checkpoints = [[-30, 0.92, 6], [30, 0.92, 6], [-34, 0.92, -76], [34, 0.92, -76], [-34, 0.92, 54], [34, 0.92, 54],
                    [-20, 0.92, -76], [0, 0.92, -70], [0, 0.92, 40]]
     for i, p in enumerate(checkpoints):
