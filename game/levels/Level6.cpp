@@ -1056,7 +1056,8 @@ engine::Routine Level6::IE_SkyboxDissolve(float delay, float progress, float dur
     // Counted from the dome as it shows, the pulse's offset included; the offset is then taken in.
     const float current = _skyboxBase + _skyboxPulse;
     _skyboxPulse = 0;
-    const float target = std::max(current - progress, 0.0f);
+    // The last step takes whatever is left, so that the dome is gone even when steps overlapped.
+    const float target = pulse ? std::max(current - progress, 0.0f) : 0.0f;
     for (float t = 0; t < 1;) {
         t = std::min(t + engine::Time::DeltaTime() / duration, 1.0f);
         SetSkyboxDissolve(current + (target - current) * t);
