@@ -179,7 +179,7 @@ def chapter7():
     for i, (x, z) in enumerate(cps):
         o.append(g.marker(f"checkpoint{i}", f"Checkpoint{i}", [x, 0.92, z]))
     o.append(view("outro", [0, 5, 160]))
-    level = {"type": "Level6", "LEVEL_ID": "level7", "ArtPieces": 0,
+    level = {"type": "Level6", "LEVEL_ID": "level_planetarium", "ArtPieces": 0,
              "_levelCompletedAchievement": 7, "_levelExpertAchievement": 15, "_levelGeniusAchievement": 22,
              "cameraOutroTarget": ref("outro", "Transform"),
              "playerCheckpoints": [ref(f"checkpoint{i}", "Transform") for i in range(8)],

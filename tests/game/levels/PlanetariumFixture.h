@@ -30,7 +30,7 @@ protected:
         harness.RunFrames(3);
         return Start();
     }
-    std::shared_ptr<LevelProgress> Record() { return settings->GetLevelProgress("level7"); }
+    std::shared_ptr<LevelProgress> Record() { return settings->GetLevelProgress("level_planetarium"); }
 
     // A record that has entered the chapter once (initialized, empty maps), at the checkpoint.
     void Fresh(int checkpoint) {
