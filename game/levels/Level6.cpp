@@ -1193,11 +1193,12 @@ engine::Routine Level6::IE_CrystalUpdate() {
     Play(&AudioGame::planetarium_end, 0.5f);
     SetObjectActive(_skySphere, false);
     SetObjectActive(_boatOutro, true);
+    // On before the player boards, so that arriving in it counts as an entry.
+    if (_endLevelTrigger) _endLevelTrigger->SetActive(true);
     SetOutroPlayerParent();
     if (CameraDirector* director = CameraDirector::Instance()) director->IsCameraCinematic(false);
     SetObjectActive(_outroIsland, true);
     SetObjectActive(_blockingSmoke, true);
-    if (_endLevelTrigger) _endLevelTrigger->SetActive(true);
 }
 
 // Without either bloom there is nothing to flood.
