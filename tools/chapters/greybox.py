@@ -311,12 +311,12 @@ def door(obj_id, position, width):
             block(obj_id + "Leaf", "Leaf", [width / 2, 2, 0], [width, 4, 0.3], "GreyboxWood", parent=obj_id)]
 
 
-def fingers(canvas_id, specs):
-    """A screen canvas of coaching fingers; each spec is (id, two gestures)."""
+def fingers(canvas_id, entries):
+    """A screen canvas of coaching fingers; each entry is (id, whether it plays two gestures)."""
     objs = [{"id": canvas_id, "name": "Tutorial", "rect": {"sizeDelta": [1280, 720]},
              "components": [{"type": "Canvas", "sortingOrder": 5},
                             {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1280, 720]}]}]
-    for fid, two in specs:
+    for fid, two in entries:
         objs.append({"id": fid, "name": fid, "parent": canvas_id, "active": False,
                      "rect": {"anchoredPosition": [-120, -60], "sizeDelta": [80, 80]},
                      "components": [{"type": "UIImage", "color": [1, 1, 1, 0.9], "raycastTarget": False},
