@@ -115,9 +115,6 @@ void Level0::Init() {
     _end.finishAfter = FinishAfter;
     _end.handOffAfter = HandOffAfter;
     _end.finishStep = [this] { Finish(); };
-    _end.handOff = [] {
-        if (GameGUI* gui = GameGUI::Instance()) gui->EndLevel();
-    };
     if (HasProgressToRestore()) {
         Restore();
     } else {

@@ -107,9 +107,6 @@ void Level1::Init() {
     _end.finishAfter = FinishAfter;
     _end.handOffAfter = HandOffAfter;
     _end.finishStep = [this] { Finish(); };
-    _end.handOff = [] {
-        if (GameGUI* gui = GameGUI::Instance()) gui->EndLevel();
-    };
     // The first run offers no hint: the first one comes with the first plate.
     if (HasProgressToRestore())
         Restore();

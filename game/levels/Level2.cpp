@@ -172,9 +172,6 @@ void Level2::Start() {
     _end.finishAfter = 0.6f;
     _end.handOffAfter = 4.5f;
     _end.finishStep = [this] { FinishChapter(); };
-    _end.handOff = [] {
-        if (GameGUI* gui = GameGUI::Instance()) gui->EndLevel();
-    };
     Init();
 }
 

@@ -191,9 +191,6 @@ void Level3::Wire() {
     _end.finishAfter = FinishAfter;
     _end.handOffAfter = HandOffAfter;
     _end.finishStep = [this] { FinishLevel(); };
-    _end.handOff = [] {
-        if (GameGUI* gui = GameGUI::Instance()) gui->EndLevel();
-    };
 }
 
 void Level3::Update() {

@@ -339,9 +339,6 @@ void Level6::Wire() {
     _end.finishAfter = FinishAfter;
     _end.handOffAfter = HandOffAfter;
     _end.finishStep = [this] { FinishLevel(); };
-    _end.handOff = [] {
-        if (GameGUI* gui = GameGUI::Instance()) gui->EndLevel();
-    };
 }
 
 void Level6::Update() {

@@ -1,5 +1,7 @@
 #include "game/levels/LevelEndSequence.h"
 
+#include "game/ui/GameGUI.h"
+
 void LevelEndSequence::Update(float deltaTime) {
     if (!_ended) return;
     timer += deltaTime;
@@ -11,4 +13,8 @@ void LevelEndSequence::Update(float deltaTime) {
         handedOff = true;
         if (handOff) handOff();
     }
+}
+
+void LevelEndSequence::HandToShell() {
+    if (GameGUI* gui = GameGUI::Instance()) gui->EndLevel();
 }

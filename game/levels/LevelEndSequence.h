@@ -13,7 +13,8 @@ public:
     // The finish step may move it (the tutorial's simple door waits longer).
     float handOffAfter = 4.5f;
     Step finishStep;
-    Step handOff;
+    // By default the chapter hands over to the shell's end of level.
+    Step handOff = HandToShell;
 
     float timer = 0;
     bool levelFinished = false;
@@ -25,5 +26,7 @@ public:
     void Update(float deltaTime);
 
 private:
+    static void HandToShell();
+
     bool _ended = false;
 };

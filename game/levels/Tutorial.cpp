@@ -59,9 +59,6 @@ void Tutorial::Init() {
     _end.finishAfter = FinishAfter;
     _end.handOffAfter = HandOffAfter;
     _end.finishStep = [this] { Finish(); };
-    _end.handOff = [] {
-        if (GameGUI* gui = GameGUI::Instance()) gui->EndLevel();
-    };
     auto progress = Progress();
     if (progress && progress->initialized) {
         const auto& saved = progress->levelPuzzles;
