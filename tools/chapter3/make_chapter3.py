@@ -4,51 +4,31 @@ wires, laid out on one floor from the entry plate in the south to the end zone i
 Tower and line puzzles are instances of the shipped puzzle prefabs.
 
 Usage: make_chapter3.py [assets folder]"""
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "chapters"))
+import greybox as g  # noqa: E402
+
 OBJECTS = []
 
-WALL = "materials/GreyboxWall.json"
-BOX = "materials/GreyboxBox.json"
-GLOW = "materials/GreyboxGlow.json"
-WOOD = "materials/GreyboxWood.json"
-WATER = "materials/GreyboxWater.json"
-
-
-def ref(id_, type_=None):
-    return {"ref": id_ + ("/" + type_ if type_ else "")}
+WALL = "GreyboxWall"
+BOX = "GreyboxBox"
+GLOW = "GreyboxGlow"
+WOOD = "GreyboxWood"
+WATER = "GreyboxWater"
+ref, mesh = g.ref, g.mesh
 
 
 def add(id_, name, parent=None, pos=None, rot=None, scale=None, comps=None, **extra):
-    o = {"id": id_, "name": name}
-    if parent:
-        o["parent"] = parent
-    t = {}
-    if pos is not None:
-        t["position"] = pos
-    if rot is not None:
-        t["rotation"] = rot
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    o.update(extra)
-    OBJECTS.append(o)
+    OBJECTS.append(g.obj(id_, name, pos, rot, scale, parent, comps, **extra))
     return id_
 
 
-def mesh(material=WALL):
-    return [{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [material]}]
-
-
 def block(id_, name, pos, scale, material=WALL, parent=None, solid=True, **extra):
-    comps = mesh(material) + ([{"type": "BoxCollider"}] if solid else [])
-    return add(id_, name, parent, pos=pos, scale=scale, comps=comps, **extra)
+    OBJECTS.append(g.block(id_, name, pos, scale, material, parent, collider=solid, **extra))
+    return id_
 
 
 def target(id_, name, pos, rot, parent=None):
@@ -56,16 +36,7 @@ def target(id_, name, pos, rot, parent=None):
 
 
 def prefab(id_, path, pos, rot=None, parent=None, name=None, overrides=None):
-    o = {"id": id_, "prefab": path, "transform": {"position": pos}}
-    if rot is not None:
-        o["transform"]["rotation"] = rot
-    if parent:
-        o["parent"] = parent
-    if name:
-        o["name"] = name
-    if overrides:
-        o["overrides"] = overrides
-    OBJECTS.append(o)
+    OBJECTS.append(g.prefab(id_, path, pos, rot, parent, name, overrides))
     return id_
 
 
@@ -118,11 +89,11 @@ def linker(id_, name, sequence, stations):
 
 def puzzle_box(id_, name, pos, hidden, hidden_type, look):
     add(id_, name, pos=pos, comps=[{"type": "PuzzleBox", "hiddenPuzzle": ref(hidden, hidden_type),
-                                    "openCameraTarget": ref(look, "Transform"), "inactiveMaterial": WALL,
-                                    "activeMaterial": GLOW, "boxDoorHandle": ref(id_ + "Lid", "Transform")}])
+                                    "openCameraTarget": ref(look, "Transform"), "inactiveMaterial": g.material(WALL),
+                                    "activeMaterial": g.material(GLOW), "boxDoorHandle": ref(id_ + "Lid", "Transform")}])
     block(id_ + "Body", "Body", [0, 0.4, 0], [1.2, 0.8, 1.2], BOX, parent=id_)
     add(id_ + "Lid", "Lid", id_, pos=[0, 0.85, -0.6],
-        comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [BOX] * 5}])
+        comps=mesh(BOX, count=5))
     return id_
 
 
@@ -163,20 +134,16 @@ def tower(id_, name, x):
 
 def main(assets):
     OBJECTS.clear()
-    add("settings", "RenderSettings", comps=[{"type": "SceneRenderSettings", "ambientMode": 2,
-                                              "ambientLight": [0.34, 0.36, 0.42, 1], "skyboxColor": [0.55, 0.7, 0.9, 1]}])
-    add("sun", "Sun", pos=[0, 20, 0], rot=[50, -30, 0],
-        comps=[{"type": "Light", "lightType": 0, "color": [1, 0.96, 0.88, 1], "intensity": 0.9}])
-    block("floor", "Floor", [0, -0.5, 0], [90, 1, 90], "materials/GreyboxFloor.json", tag="GroundRock")
-    add("manager", "PuzzleManager", comps=[{"type": "PuzzleManager",
-                                            "lineColors": [[0.9, 0.3, 0.25, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.45, 0.9, 1],
-                                                           [0.95, 0.8, 0.3, 1], [0.8, 0.4, 0.85, 1], [0.3, 0.8, 0.85, 1]],
-                                            "squareSizes": [100, 100, 100], "spaceSizes": [10, 10, 10]}])
+    OBJECTS.extend([g.render_settings(), g.sun(20)])
+    block("floor", "Floor", [0, -0.5, 0], [90, 1, 90], "GreyboxFloor", tag="GroundRock")
+    add("manager", "PuzzleManager", comps=[g.puzzle_manager(line_colors=[
+        [0.9, 0.3, 0.25, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.45, 0.9, 1], [0.95, 0.8, 0.3, 1], [0.8, 0.4, 0.85, 1],
+        [0.3, 0.8, 0.85, 1]], widths=3)])
     prefab("player", "prefabs/Player.json", [0, 0.92, -34])
 
     # Entry: the boxes' plate and the two first boxes with their sequences.
     add("plate", "GroundTriggerBoxes", pos=[0, 0.05, -28], scale=[2, 0.1, 2],
-        comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [WALL, GLOW]},
+        comps=[mesh(WALL)[0], {"type": "MeshRenderer", "materials": [g.material(WALL), g.material(GLOW)]},
                {"type": "BoxCollider", "isTrigger": True, "size": [1, 4, 1], "center": [0, 1.5, 0]},
                {"type": "Trigger", "_triggerCollider": ref("plate", "BoxCollider")}])
     target("lookBoxes", "LookAtBoxes", [0, 3, -27], [20, 0, 0])
@@ -256,7 +223,7 @@ def main(assets):
     add("spawnZone", "ActionTriggerSpawnCrystal", pos=[22, 0, -32],
         comps=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 3], "center": [0, 1.5, 0]}, {"type": "ActionTrigger"}])
     add("crystalPlate", "CrystalBoxTrigger", pos=[30, 0.05, -24], scale=[1.5, 0.1, 1.5],
-        comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [WALL, GLOW]},
+        comps=[mesh(WALL)[0], {"type": "MeshRenderer", "materials": [g.material(WALL), g.material(GLOW)]},
                {"type": "BoxCollider", "isTrigger": True, "size": [1, 10, 1], "center": [0, 5, 0]},
                {"type": "Trigger", "triggerTag": "CrystalBox", "_triggerCollider": ref("crystalPlate", "BoxCollider"),
                 "completionCameraTarget": ref("portalLook", "Transform")}], tag="CrystalBoxTrigger")
@@ -325,11 +292,8 @@ def main(assets):
         "_endLevelTrigger": ref("endZone", "ActionTrigger")}])
 
     out = os.path.join(assets, "scenes", "Chapter3.json")
-    with open(out, "w") as f:
-        f.write('{"objects": [\n')
-        f.write(",\n".join(json.dumps(o, separators=(",", ":")) for o in OBJECTS))
-        f.write("\n]}\n")
+    g.write(out, OBJECTS)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets"))
+    main(sys.argv[1] if len(sys.argv) > 1 else g.ASSETS)

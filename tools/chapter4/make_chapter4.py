@@ -5,53 +5,29 @@ The path runs along +z over one floor with a gap at the bridge. Puzzles face the
 from -z; their trigger zones lie in front of them. Run from the repository root:
     python3 tools/chapter4/make_chapter4.py
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-OUT = os.path.join(ROOT, "assets", "scenes", "Chapter4.json")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "chapters"))
+import greybox as g  # noqa: E402
+
+OUT = os.path.join(g.ASSETS, "scenes", "Chapter4.json")
 
 objects = []
-
-
-def ref(obj_id, comp=None):
-    return {"ref": f"{obj_id}/{comp}" if comp else obj_id}
-
-
-def mesh(material, primitive="Box"):
-    return [{"type": "MeshFilter", "mesh": f"primitive:{primitive}"},
-            {"type": "MeshRenderer", "materials": [f"materials/{material}.json"]}]
+ref, mesh = g.ref, g.mesh
 
 
 def obj(oid, name=None, pos=None, rot=None, scale=None, parent=None, comps=None, tag=None, layer=None,
-        active=None, prefab=None, overrides=None):
-    o = {"id": oid}
+        active=True, prefab=None, overrides=None):
+    """Adds an object; positions are kept to millimetres and angles to hundredths of a degree."""
+    pos = [round(v, 3) for v in pos] if pos is not None else None
+    rot = [round(v, 2) for v in rot] if rot is not None else None
     if prefab:
-        o["prefab"] = prefab
-    if name or not prefab:
-        o["name"] = name or oid
-    if parent:
-        o["parent"] = parent
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = [round(v, 3) for v in pos]
-    if rot is not None:
-        t["rotation"] = [round(v, 2) for v in rot]
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if overrides:
-        o["overrides"] = overrides
+        o = g.prefab(oid, prefab, pos, rot, parent, name, overrides, active)
+    else:
+        o = g.obj(oid, name or oid, pos, rot, scale, parent, comps, tag, layer, active)
     objects.append(o)
     return oid
 
@@ -71,15 +47,6 @@ def look_at(eye, target):
 
 def view(oid, eye, target):
     return obj(oid, pos=eye, rot=look_at(eye, target))
-
-
-def prefab_component(path, comp_type):
-    with open(os.path.join(ROOT, "assets", path)) as f:
-        doc = json.load(f)
-    for c in doc["objects"][0].get("components", []):
-        if c["type"] == comp_type:
-            return {k: v for k, v in c.items()}
-    raise KeyError(comp_type)
 
 
 # A puzzle's trigger zone in front of its panel, as the grid prefabs have it.
@@ -197,14 +164,11 @@ def moving(oid, pos, scale, start, end, parent=None, extra=None):
 
 
 # ---- Scene basics ----
-obj("settings", "RenderSettings", comps=[{"type": "SceneRenderSettings", "ambientMode": 2,
-                                          "ambientLight": [0.32, 0.34, 0.4, 1], "skyboxColor": [0.5, 0.62, 0.78, 1]}])
-obj("sun", "Sun", pos=[0, 20, 0], rot=[50, -30, 0],
-    comps=[{"type": "Light", "lightType": 0, "color": [1, 0.95, 0.86, 1], "intensity": 0.9}])
-obj("manager", "PuzzleManager", comps=[{"type": "PuzzleManager",
-    "lineColors": [[0.9, 0.3, 0.25, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.45, 0.9, 1], [0.95, 0.85, 0.3, 1],
-                   [0.8, 0.4, 0.85, 1], [0.35, 0.85, 0.85, 1]],
-    "squareSizes": [100, 100, 100, 100, 100], "spaceSizes": [10, 10, 10, 10, 10]}])
+objects.append(g.render_settings((0.32, 0.34, 0.4, 1), (0.5, 0.62, 0.78, 1)))
+objects.append(g.sun(20, (1, 0.95, 0.86, 1)))
+obj("manager", "PuzzleManager", comps=[g.puzzle_manager(line_colors=[
+    [0.9, 0.3, 0.25, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.45, 0.9, 1], [0.95, 0.85, 0.3, 1], [0.8, 0.4, 0.85, 1],
+    [0.35, 0.85, 0.85, 1]])])
 box("floorA", [0, -0.5, 38.5], [40, 1, 87], "GreyboxFloor", tag="GroundRock")
 box("floorB", [0, -0.5, 106], [40, 1, 36], "GreyboxFloor", tag="GroundRock")
 for side in (-1, 1):
@@ -212,7 +176,7 @@ for side in (-1, 1):
 
 # ---- 1. Cave: the memory lines show the pattern that the push stones take ----
 puzzle_prefab("caveFL", "FlashLine4", [-3, 0, 10])
-flash = prefab_component("prefabs/puzzles/FlashLine4.json", "PuzzleFlashLine")
+flash = dict(g.prefab_component("FlashLine4", "PuzzleFlashLine"))
 pattern = sorted({c for seq in flash["_sequences"] for seg in seq["Segments"] for c in seg["Sequence"]})
 stones_board("caveButtons", [3, 0, 10], [i in pattern for i in range(16)], fall=True)
 box("caveCrystal", [0, 2.5, 14], [0.8, 0.8, 0.8], "GreyboxGlow", collider=False, extra=[
@@ -240,7 +204,7 @@ view("animatedGateView", [0, 2.2, 20], [0, 1.5, 25])
 # ---- 3. Gate tower, the laser generator, three catchers and the stones ----
 obj("gateTrigger", "GateTowerTrigger", pos=[0, 0.05, 29], comps=[
     {"type": "BoxCollider", "isTrigger": True, "size": [2, 1, 2], "center": [0, 0.5, 0]},
-    {"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": ["materials/GreyboxSonar.json"]},
+    *mesh("GreyboxSonar"),
     {"type": "Trigger", "_triggerCollider": ref("gateTrigger", "BoxCollider"),
      "completionCameraTarget": ref("gateTowerView", "Transform")}])
 tower("gateTower", [0, 0, 36], [
@@ -302,7 +266,7 @@ obj("abyssDoor", "AbyssDoor", pos=[0, 0, 104], comps=[
 view("abyssDoorView", [0, 2.5, 98], [0, 1.5, 104])
 
 # ---- Final door: a sliding puzzle, its fingers, the final gate and the end zone ----
-slide = prefab_component("prefabs/puzzles/SlideCorner4.json", "PuzzleSlide")
+slide = dict(g.prefab_component("SlideCorner4", "PuzzleSlide"))
 slide.update({"cameraTarget": ref("finalPuzzleView", "Transform"), "_rigidbody": ref("finalPuzzlePanel", "Rigidbody")})
 obj("finalPuzzle", pos=[0, 0, 108], comps=[ZONE, slide])
 camera_target("finalPuzzleView", "finalPuzzle")
@@ -370,8 +334,5 @@ level = {"type": "Level3", "LEVEL_ID": "level4", "ArtPieces": 0,
 obj("level", "Level", comps=[level])
 obj("player", prefab="prefabs/Player.json", pos=[0, 0.92, 2])
 
-with open(OUT, "w") as f:
-    f.write('{"objects": [\n')
-    f.write(",\n".join(json.dumps(o, separators=(", ", ": ")) for o in objects))
-    f.write("\n]}\n")
+g.write(OUT, objects)
 print(f"wrote {OUT}: {len(objects)} objects")

@@ -5,68 +5,30 @@ with the lock, the end tower, the symbol displays and the end portal. Writes
 assets/scenes/Chapter5.json, one object a line.
 
 Usage: make_chapter5.py [assets folder]"""
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-MAT = "materials/GreyboxBox.json"
+sys.path.insert(0, os.path.join(HERE, "..", "chapters"))
+import greybox as g  # noqa: E402
+
+MAT = "GreyboxBox"
 objects = []
-
-
-def ref(id_, kind=None):
-    return {"ref": f"{id_}/{kind}" if kind else id_}
+ref = g.ref
 
 
 def obj(id_, name=None, parent=None, pos=None, rot=None, scale=None, comps=None, tag=None, active=True, layer=None):
-    o = {"id": id_, "name": name or id_}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if parent:
-        o["parent"] = parent
-    t = {}
-    if pos is not None:
-        t["position"] = pos
-    if rot is not None:
-        t["rotation"] = rot
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    objects.append(o)
+    objects.append(g.obj(id_, name or id_, pos, rot, scale, parent, comps, tag, layer, active))
     return id_
 
 
 def prefab(id_, path, parent=None, pos=None, rot=None, overrides=None, active=True):
-    o = {"id": id_, "name": id_, "prefab": path}
-    if parent:
-        o["parent"] = parent
-    if not active:
-        o["active"] = False
-    t = {}
-    if pos is not None:
-        t["position"] = pos
-    if rot is not None:
-        t["rotation"] = rot
-    if t:
-        o["transform"] = t
-    if overrides:
-        o["overrides"] = overrides
-    objects.append(o)
+    objects.append(g.prefab(id_, path, pos, rot, parent, id_, overrides, active))
     return id_
 
 
-def box(id_, pos, scale, parent=None, collider=True, tag=None, material=MAT, materials=None):
-    comps = [{"type": "MeshFilter", "mesh": "primitive:Box"},
-             {"type": "MeshRenderer", "materials": materials or [material]}]
-    if collider:
-        comps.append({"type": "BoxCollider"})
+def box(id_, pos, scale, parent=None, collider=True, tag=None, material=MAT, count=1):
+    comps = g.mesh(material, count=count) + ([{"type": "BoxCollider"}] if collider else [])
     return obj(id_, parent=parent, pos=pos, scale=scale, comps=comps, tag=tag)
 
 
@@ -75,8 +37,7 @@ def add(v, w):
 
 
 def lerp_of(id_, frm, to, duration=1.0):
-    return {"type": "MeshColorLerp", "_renderer": ref(id_, "MeshRenderer"), "_materialIndex": 0,
-            "_materialProperty": "_Color", "_from": frm, "_to": to, "_duration": duration}
+    return g.colour_lerp(id_, frm, to, duration, material_index=0)
 
 
 DARK = [0.2, 0.2, 0.22, 1]
@@ -85,8 +46,7 @@ GLOW = [1.0, 0.85, 0.4, 1]
 
 def ornament(id_, pos, parent=None, scale=(0.6, 0.6, 0.1)):
     obj(id_, parent=parent, pos=pos, scale=list(scale),
-        comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [MAT]},
-               lerp_of(id_, DARK, GLOW), {"type": "Ornament", "_colorLerp": ref(id_, "MeshColorLerp")}])
+        comps=g.mesh(MAT) + [lerp_of(id_, DARK, GLOW), {"type": "Ornament", "_colorLerp": ref(id_, "MeshColorLerp")}])
     return id_
 
 
@@ -100,8 +60,7 @@ def zone(id_, pos, size, tag="Player", parent=None, own_tag=None):
 
 def plate(id_, pos, tag="Player"):
     obj(id_, pos=pos, scale=[1.6, 0.2, 1.6],
-        comps=[{"type": "MeshFilter", "mesh": "primitive:Box"},
-               {"type": "MeshRenderer", "materials": [MAT, MAT]},
+        comps=g.mesh(MAT, count=2) + [
                {"type": "BoxCollider", "isTrigger": True, "size": [1, 8, 1], "center": [0, 4, 0]},
                {"type": "Trigger", "triggerTag": tag, "_triggerCollider": ref(id_, "BoxCollider"),
                 "targetTransition": ref(id_ + "Down", "Transform")}])
@@ -114,7 +73,7 @@ def target(id_, pos, rot=(10, 0, 0), parent=None):
 
 
 def floor(id_, pos, size, tag="GroundRock"):
-    box(id_, [pos[0], -0.5, pos[2]], [size[0], 1, size[1]], tag=tag, material="materials/GreyboxFloor.json")
+    box(id_, [pos[0], -0.5, pos[2]], [size[0], 1, size[1]], tag=tag, material="GreyboxFloor")
 
 
 def portal(id_, pos, rot, pair, portals):
@@ -172,14 +131,10 @@ def tower(id_, pos, tiers, kinds):
 
 # ---- scenery ---------------------------------------------------------------------------------------
 
-obj("settings", "RenderSettings", comps=[{"type": "SceneRenderSettings", "ambientMode": 2,
-                                          "ambientLight": [0.3, 0.32, 0.38, 1], "skyboxColor": [0.45, 0.5, 0.6, 1]}])
-obj("sun", "Sun", pos=[0, 30, 0], rot=[50, -30, 0],
-    comps=[{"type": "Light", "lightType": 0, "color": [0.9, 0.9, 0.95, 1], "intensity": 0.8}])
+objects.append(g.render_settings((0.3, 0.32, 0.38, 1), (0.45, 0.5, 0.6, 1)))
+objects.append(g.sun(30, (0.9, 0.9, 0.95, 1), 0.8))
 obj("managers", "Managers", comps=[
-    {"type": "PuzzleManager",
-     "lineColors": [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 0, 1], [1, 0, 1, 1], [0, 1, 1, 1]],
-     "squareSizes": [100, 100, 100, 100, 100], "spaceSizes": [10, 10, 10, 10, 10]},
+    g.puzzle_manager(line_colors=[[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 0, 1], [1, 0, 1, 1], [0, 1, 1, 1]]),
     {"type": "PortalManager", "_portalsData": [{"LinkedPortals": ref(s, "LinkedPortals")}
                                                for s in ("yellow", "green", "blue", "red")]}])
 
@@ -215,13 +170,11 @@ for n, at in enumerate(([-12, 0, -10], [12, 0, -10], [-12, 0, -16], [12, 0, -16]
 prefab("buttons", "prefabs/puzzles/ButtonsDiagonal4.json", pos=[0, 1.2, -2], active=True,
        overrides={"PuzzleButtons": {"puzzleButtonsHelper": ref("buttonsHint", "PuzzleButtonsHelper")}})
 obj("puzzleBox", "PuzzleBox", pos=[0, 0, -2],
-    comps=[{"type": "MeshFilter", "mesh": "primitive:Box"},
-           {"type": "MeshRenderer", "materials": [MAT, MAT, MAT, MAT, MAT]},
+    comps=g.mesh(MAT, count=5) + [
            {"type": "PuzzleBox", "hiddenPuzzle": ref("buttons.board", "PuzzleBase"),
             "boxDoorHandle": ref("puzzleBoxLid", "Transform"),
             "openCameraTarget": ref("puzzleBoxView", "Transform")}])
-box("puzzleBoxLid", [0, 0.6, 0], [1, 0.1, 1], parent="puzzleBox", collider=False,
-    materials=[MAT, MAT, MAT, MAT, MAT])
+box("puzzleBoxLid", [0, 0.6, 0], [1, 0.1, 1], parent="puzzleBox", collider=False, count=5)
 target("puzzleBoxView", [0, 2.5, -6])
 obj("buttonsHint", "ButtonsHint", pos=[0, 3, 12],
     comps=[{"type": "PuzzleButtonsHelper", "buttons": [ref(f"hintStone{i}", "Transform") for i in range(4)],
@@ -236,7 +189,7 @@ tower("baseTower", [0, 0, 14], 2, ["Lines3", "Lines4", "OneLine4", "FlashLine4"]
 
 for n, z in enumerate((26, 32, 38), start=1):
     obj(f"gate{n}", pos=[0, 1.5, z],
-        comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [MAT]},
+        comps=g.mesh(MAT) + [
                {"type": "BoxCollider", "size": [6, 3, 0.3]},
                {"type": "Gate", "cameraTarget": ref(f"gate{n}View", "Transform")}])
     target(f"gate{n}View", [0, 3, z - 8])
@@ -261,7 +214,7 @@ target("crystalBoxSpawnRight", add(RIGHT, [0, 0.6, 0]))
 target("crystalBoxSpawnLeft", add(LEFT, [0, 0.6, 0]))
 ornament("yellowPortalPlane", add(YELLOW, [0, 2, 14]))
 obj("keySymbol", "KeySymbol", pos=add(YELLOW, [0, 3.5, 14]), active=False,
-    comps=[{"type": "MeshFilter", "mesh": "primitive:Box"}, {"type": "MeshRenderer", "materials": [MAT]},
+    comps=g.mesh(MAT) + [
            lerp_of("keySymbol", DARK, [1, 0.9, 0, 1])])
 target("keyLookAt", add(YELLOW, [0, 3, 6]))
 
@@ -367,12 +320,8 @@ prefab("player", "prefabs/Player.json", pos=CHECKPOINTS[0])
 
 
 def main():
-    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets")
-    path = os.path.join(assets, "scenes", "Chapter5.json")
-    with open(path, "w") as f:
-        f.write('{"objects": [\n')
-        f.write(",\n".join(json.dumps(o, separators=(",", ":")) for o in objects))
-        f.write("\n]}\n")
+    assets = sys.argv[1] if len(sys.argv) > 1 else g.ASSETS
+    g.write(os.path.join(assets, "scenes", "Chapter5.json"), objects)
 
 
 if __name__ == "__main__":

@@ -2,65 +2,19 @@
 its plate, six towers of line panels, the apple sets, the crystal-box spots with their symbol display,
 the turning island with two rotating-stone puzzles and the shot board, the floating cubes with their
 hint display, the swapping puzzle, the tree and the end zone. Run from the repository root."""
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.join(HERE, "..", "..", "assets")
-BOX = {"type": "MeshFilter", "mesh": "primitive:Box"}
+sys.path.insert(0, os.path.join(HERE, "..", "chapters"))
+import greybox as g  # noqa: E402
+
+ASSETS = g.ASSETS
+ref, obj, mesh, block, load_prefab, colour_lerp = g.ref, g.obj, g.mesh, g.block, g.load_prefab, g.colour_lerp
 
 
-def ref(obj_id, kind=None):
-    return {"ref": f"{obj_id}/{kind}" if kind else obj_id}
-
-
-def obj(obj_id, name, position=None, rotation=None, scale=None, parent=None, components=None, **extra):
-    o = {"id": obj_id, "name": name}
-    t = {}
-    if position is not None:
-        t["position"] = position
-    if rotation is not None:
-        t["rotation"] = rotation
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if parent:
-        o["parent"] = parent
-    if components:
-        o["components"] = components
-    o.update(extra)
-    return o
-
-
-def mesh(material, primitive="Box"):
-    return [{"type": "MeshFilter", "mesh": f"primitive:{primitive}"},
-            {"type": "MeshRenderer", "materials": [f"materials/{material}.json"]}]
-
-
-def block(obj_id, name, position, scale, material="GreyboxWall", parent=None, collider=True, **extra):
-    return obj(obj_id, name, position, scale=scale, parent=parent,
-               components=mesh(material) + ([{"type": "BoxCollider"}] if collider else []), **extra)
-
-
-def prefab(obj_id, path, position, rotation=None, parent=None, **extra):
-    o = {"id": obj_id, "name": obj_id, "prefab": path, "transform": {"position": position}}
-    if rotation:
-        o["transform"]["rotation"] = rotation
-    if parent:
-        o["parent"] = parent
-    o.update(extra)
-    return o
-
-
-def load_prefab(name):
-    with open(os.path.join(ASSETS, "prefabs", "puzzles", name + ".json")) as f:
-        return json.load(f)["objects"]
-
-
-def colour_lerp(obj_id, start, end):
-    return {"type": "MeshColorLerp", "_renderer": ref(obj_id, "MeshRenderer"), "_materialProperty": "_Color",
-            "_from": start, "_to": end, "_duration": 1}
+def prefab(obj_id, path, position, rotation=None, parent=None):
+    return g.prefab(obj_id, path, position, rotation, parent, name=obj_id)
 
 
 DARK, LIT = [0.2, 0.2, 0.25, 1], [1, 0.85, 0.4, 1]
@@ -188,16 +142,10 @@ def tree(o):
 
 def chapter6():
     o = [
-        {"id": "settings", "name": "RenderSettings", "components": [
-            {"type": "SceneRenderSettings", "ambientMode": 2, "ambientLight": [0.34, 0.36, 0.42, 1],
-             "skyboxColor": [0.55, 0.7, 0.9, 1]}]},
-        obj("sun", "Sun", [0, 10, 0], [50, -30, 0],
-            components=[{"type": "Light", "lightType": 0, "color": [1, 0.96, 0.88, 1], "intensity": 0.9}]),
-        {"id": "puzzleManager", "name": "PuzzleManager", "components": [{
-            "type": "PuzzleManager", "lineColors": [[1, 0.3, 0.3, 1], [0.3, 1, 0.4, 1], [0.35, 0.5, 1, 1],
-                                                    [1, 0.9, 0.3, 1], [1, 0.4, 1, 1], [0.3, 1, 1, 1]]}]},
+        g.render_settings(), g.sun(),
+        obj("puzzleManager", "PuzzleManager", components=[g.puzzle_manager(widths=0)]),
         block("floor", "Floor", [0, -0.5, 0], [140, 1, 180], "GreyboxFloor", tag="GroundRock"),
-        {"id": "player", "prefab": "prefabs/Player.json", "transform": {"position": [0, 0.92, -26]}},
+        g.player([0, 0.92, -26]),
         # Arrival: the portal behind the player and the zone around the landing spot.
         obj("outPortal", "OutPortal", [-10, 0, -30], components=[{"type": "Portal"}]),
         block("outPortalCollider", "OutPortalBlock", [-10, 2, -30.5], [4, 4, 0.5], "GreyboxGlow"),
@@ -313,12 +261,6 @@ def chapter6():
     return o
 
 
-def write(path, objects):
-    with open(path, "w") as f:
-        f.write('{"objects": [\n')
-        f.write(",\n".join(json.dumps(x, separators=(",", ":")) for x in objects))
-        f.write("\n]}\n")
-
 
 if __name__ == "__main__":
-    write(os.path.join(ASSETS, "scenes", "Chapter6.json"), chapter6())
+    g.write(os.path.join(ASSETS, "scenes", "Chapter6.json"), chapter6())

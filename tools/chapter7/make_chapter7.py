@@ -23,26 +23,14 @@ def view(oid, position, rotation=(15, 0, 0)):
     return g.marker(oid, oid, position, list(rotation))
 
 
-def prefab(oid, path, position, rotation=None, overrides=None, active=True):
-    o = {"id": oid, "name": oid, "prefab": path, "transform": {"position": position}}
-    if rotation:
-        o["transform"]["rotation"] = rotation
-    if overrides:
-        o["overrides"] = overrides
-    if not active:
-        o["active"] = False
-    return o
+def prefab(oid, path, position, rotation=None, overrides=None):
+    return g.prefab(oid, path, position, rotation, name=oid, overrides=overrides)
 
 
 def zone(oid, position, size, active=True, parent=None):
-    o = {"id": oid, "name": oid, "transform": {"position": position},
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": size},
-                        {"type": "ActionTrigger", "TriggerTag": "Player"}]}
-    if parent:
-        o["parent"] = parent
-    if not active:
-        o["active"] = False
-    return o
+    return g.obj(oid, oid, position, parent=parent, active=active,
+                 components=[{"type": "BoxCollider", "isTrigger": True, "size": size},
+                             {"type": "ActionTrigger", "TriggerTag": "Player"}])
 
 
 def moving(oid, position, scale, end):

@@ -10,37 +10,72 @@ ASSETS = os.path.join(HERE, "..", "..", "assets")
 sys.path.insert(0, os.path.join(HERE, "..", "gridlayout"))
 import make_grid_prefabs as grid  # noqa: E402
 
-BOX = {"type": "MeshFilter", "mesh": "primitive:Box"}
-
-
 def ref(obj_id, kind=None):
     return {"ref": f"{obj_id}/{kind}" if kind else obj_id}
 
 
-def mesh(material):
-    return [BOX, {"type": "MeshRenderer", "materials": [f"materials/{material}.json"]}]
+def material(name):
+    return f"materials/{name}.json"
+
+
+def mesh(material_name, primitive="Box", count=1):
+    """A primitive mesh drawn with one material (repeated count times, one per sub-mesh)."""
+    return [{"type": "MeshFilter", "mesh": f"primitive:{primitive}"},
+            {"type": "MeshRenderer", "materials": [material(material_name)] * count}]
+
+
+def obj(obj_id, name=None, position=None, rotation=None, scale=None, parent=None, components=None, tag=None,
+        layer=None, active=True, **extra):
+    """A scene object; the transform holds only what is given, the name is left out when None."""
+    o = {"id": obj_id}
+    if name is not None:
+        o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if parent:
+        o["parent"] = parent
+    t = {}
+    if position is not None:
+        t["position"] = position
+    if rotation is not None:
+        t["rotation"] = rotation
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    o.update(extra)
+    return o
+
+
+def prefab(obj_id, path, position=None, rotation=None, parent=None, name=None, overrides=None, active=True):
+    """An instance of a prefab document, with its overrides by component."""
+    return obj(obj_id, name, position, rotation, parent=parent, active=active, prefab=path,
+               **({"overrides": overrides} if overrides else {}))
 
 
 def block(obj_id, name, position, scale, material="GreyboxWall", parent=None, tag=None, collider=True,
-          rotation=None, extra=None):
-    o = {"id": obj_id, "name": name, "transform": {"position": position, "scale": scale}}
-    if rotation:
-        o["transform"]["rotation"] = rotation
-    if parent:
-        o["parent"] = parent
-    if tag:
-        o["tag"] = tag
-    o["components"] = mesh(material) + ([{"type": "BoxCollider"}] if collider else []) + (extra or [])
-    return o
+          rotation=None, extra=None, **fields):
+    return obj(obj_id, name, position, rotation, scale, parent, mesh(material) + ([{"type": "BoxCollider"}] if collider else [])
+               + (extra or []), tag, **fields)
 
 
 def marker(obj_id, name, position, rotation=None, parent=None):
-    o = {"id": obj_id, "name": name, "transform": {"position": position}}
-    if rotation:
-        o["transform"]["rotation"] = rotation
-    if parent:
-        o["parent"] = parent
-    return o
+    return obj(obj_id, name, position, rotation, parent=parent)
+
+
+def colour_lerp(obj_id, start, end, duration=1, material_index=None):
+    """A lerp of a renderer's colour, as ornaments and lit stones use."""
+    c = {"type": "MeshColorLerp", "_renderer": ref(obj_id, "MeshRenderer")}
+    if material_index is not None:
+        c["_materialIndex"] = material_index
+    c.update({"_materialProperty": "_Color", "_from": start, "_to": end, "_duration": duration})
+    return c
 
 
 def ground(size_x, size_z, centre_z=0):
@@ -55,26 +90,35 @@ def ground(size_x, size_z, centre_z=0):
     ]
 
 
+LINE_COLORS = [[1, 0.3, 0.3, 1], [0.3, 1, 0.4, 1], [0.35, 0.5, 1, 1], [1, 0.9, 0.3, 1], [1, 0.4, 1, 1],
+               [0.3, 1, 1, 1]]
+
+
+def render_settings(ambient=(0.34, 0.36, 0.42, 1), sky=(0.55, 0.7, 0.9, 1)):
+    return obj("settings", "RenderSettings", components=[
+        {"type": "SceneRenderSettings", "ambientMode": 2, "ambientLight": list(ambient), "skyboxColor": list(sky)}])
+
+
+def sun(height=10, color=(1, 0.96, 0.88, 1), intensity=0.9):
+    return obj("sun", "Sun", [0, height, 0], [50, -30, 0],
+               components=[{"type": "Light", "lightType": 0, "color": list(color), "intensity": intensity}])
+
+
+def puzzle_manager(obj_id="puzzleManager", line_colors=LINE_COLORS, widths=5, square=grid.SQUARE, space=grid.SPACE):
+    """The chapter's line colours and, for grid widths 3 and up, the cell and gap sizes."""
+    fields = {"type": "PuzzleManager", "lineColors": line_colors}
+    if widths:
+        fields.update({"squareSizes": [square] * widths, "spaceSizes": [space] * widths})
+    return fields
+
+
 def environment():
-    return [
-        {"id": "settings", "name": "RenderSettings", "components": [
-            {"type": "SceneRenderSettings", "ambientMode": 2, "ambientLight": [0.34, 0.36, 0.42, 1],
-             "skyboxColor": [0.55, 0.7, 0.9, 1]}]},
-        {"id": "sun", "name": "Sun", "transform": {"position": [0, 10, 0], "rotation": [50, -30, 0]},
-         "components": [{"type": "Light", "lightType": 0, "color": [1, 0.96, 0.88, 1], "intensity": 0.9}]},
-        {"id": "puzzleManager", "name": "PuzzleManager", "components": [{
-            "type": "PuzzleManager",
-            "lineColors": [[1, 0.3, 0.3, 1], [0.3, 1, 0.4, 1], [0.35, 0.5, 1, 1], [1, 0.9, 0.3, 1],
-                           [1, 0.4, 1, 1], [0.3, 1, 1, 1]],
-            "squareSizes": [grid.SQUARE] * 5, "spaceSizes": [grid.SPACE] * 5}]},
-    ]
+    return [render_settings(), sun(),
+            obj("puzzleManager", "PuzzleManager", components=[puzzle_manager()])]
 
 
 def player(position, rotation=None):
-    o = {"id": "player", "prefab": "prefabs/Player.json", "transform": {"position": position}}
-    if rotation:
-        o["transform"]["rotation"] = rotation
-    return o
+    return prefab("player", "prefabs/Player.json", position, rotation)
 
 
 def lines(obj_id, layout, position, rotation=None, box=None):
@@ -113,14 +157,18 @@ def panel(obj_id, name, kind, fields, position, rotation=None, active=True):
     ]
 
 
-def prefab_component(prefab, kind):
-    with open(os.path.join(ASSETS, "prefabs", "puzzles", prefab + ".json")) as f:
-        doc = json.load(f)
-    for o in doc["objects"]:
+def load_prefab(name):
+    """The objects of a puzzle prefab."""
+    with open(os.path.join(ASSETS, "prefabs", "puzzles", name + ".json")) as f:
+        return json.load(f)["objects"]
+
+
+def prefab_component(prefab_name, kind):
+    for o in load_prefab(prefab_name):
         for c in o.get("components", []):
             if c["type"] == kind:
                 return c
-    raise KeyError(f"{prefab} has no {kind}")
+    raise KeyError(f"{prefab_name} has no {kind}")
 
 
 def touch_canvas(obj_id, parent, size):
@@ -263,7 +311,7 @@ def tower(obj_id, position, tiers, tier_steps, completion_target, roots=0):
         fields["roots"] = ref(obj_id + "Roots", "MeshRenderer")
         fields["rootsActive"] = "materials/GreyboxGlow.json"
         objs.append({"id": obj_id + "Roots", "name": "Roots", "parent": obj_id, "transform": {"position": [0, 0, 0.05], "scale": [6, 6, 0.05]},
-                     "components": [BOX, {"type": "MeshRenderer", "materials": ["materials/GreyboxWood.json"] * roots}]})
+                     "components": mesh("GreyboxWood", count=roots)})
     return objs
 
 
@@ -282,7 +330,7 @@ def puzzle_box(obj_id, position, hidden, open_target, rotation=None):
             marker(obj_id + "Lid", "Lid", [0, 0.8, 0.8], parent=obj_id),
             {"id": obj_id + "LidMesh", "name": "LidMesh", "parent": obj_id + "Lid",
              "transform": {"position": [0, 0.05, -0.8], "scale": [1.6, 0.1, 1.6]},
-             "components": [BOX, {"type": "MeshRenderer", "materials": ["materials/GreyboxBox.json"] * 5}]}]
+             "components": mesh("GreyboxBox", count=5)}]
 
 
 def plate(obj_id, position, completion_target=None, activation_target=None):
