@@ -174,28 +174,6 @@ protected:
         h->RunSeconds(1.5);
     }
 
-    engine::NullDevice device;
-    TempFolder data;
-    std::unique_ptr<engine::testing::Harness> h;
-    GameSettings* settings = nullptr;
-    Level5* level = nullptr;
-};
-
-TEST_F(Chapter6Playthrough, FirstRunSavesTheRecordAndTheArrivalPortalClosesBehindThePlayer) {
-    Boot(true);
-    auto record = Record();
-    EXPECT_TRUE(record->initialized);
-    EXPECT_TRUE(record->tierPuzzles.has_value());
-    EXPECT_EQ(record->lastTarnelInteraction, -1);
-    EXPECT_TRUE(level->_outPortal->IsActive());
-    Stand({0, 0, -10});
-    h->RunSeconds(1);
-    EXPECT_FALSE(level->_outPortal->IsActive());
-    EXPECT_FALSE(level->_outPortalCollider->activeSelf());
-}
-
-class Chapter6Steps : public Chapter6Playthrough {
-protected:
     void WakeCannonAndOpenTower1() {
         Stand({0, 0, -10});
         Stand(level->_triggerLaser1->transform()->position());
@@ -299,9 +277,28 @@ protected:
             5, "the end hand-off");
         EXPECT_TRUE(Record()->isCompleted);
     }
+
+    engine::NullDevice device;
+    TempFolder data;
+    std::unique_ptr<engine::testing::Harness> h;
+    GameSettings* settings = nullptr;
+    Level5* level = nullptr;
 };
 
-TEST_F(Chapter6Steps, TheBotFinishesTheChapterResumingAfterTheFirstBoxAndAfterTheCrystalWakes) {
+TEST_F(Chapter6Playthrough, FirstRunSavesTheRecordAndTheArrivalPortalClosesBehindThePlayer) {
+    Boot(true);
+    auto record = Record();
+    EXPECT_TRUE(record->initialized);
+    EXPECT_TRUE(record->tierPuzzles.has_value());
+    EXPECT_EQ(record->lastTarnelInteraction, -1);
+    EXPECT_TRUE(level->_outPortal->IsActive());
+    Stand({0, 0, -10});
+    h->RunSeconds(1);
+    EXPECT_FALSE(level->_outPortal->IsActive());
+    EXPECT_FALSE(level->_outPortalCollider->activeSelf());
+}
+
+TEST_F(Chapter6Playthrough, TheBotFinishesTheChapterResumingAfterTheFirstBoxAndAfterTheCrystalWakes) {
     Boot(true);
     WakeCannonAndOpenTower1();
     SolveTier(level->_firstTarnel.Get(), 1);

@@ -35,54 +35,17 @@
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
 #include "game/world/Trigger.h"
-#include "tests/support/TempFolder.h"
+#include "tests/playthrough/StoredRecordTest.h"
 
 // The game as it starts, from the real host scene and the shipped content, with the record in a
 // temporary data folder that outlives a restart. A bot plays the chapter through the puzzles' own
 // operations: it stands the player in a puzzle's zone or on a plate, draws the solver's lines,
 // presses the pattern's stones, turns the wheels to the code and slides the solver's moves.
-class PlaythroughTest : public ::testing::Test {
+class PlaythroughTest : public StoredRecordTest {
 protected:
     static constexpr double FrameStep = 1.0 / 30.0;
 
-    PlaythroughTest() {
-        store_.Open(data_.Path() / RecordStorage::FileName);
-        RecordStorage::Use(&store_);
-    }
-    ~PlaythroughTest() override {
-        h.reset();
-        RecordStorage::Use(nullptr);
-        engine::Time::SetTimeScale(1);
-    }
-
-    // A returning player who continues with this chapter (by its number).
-    void StoreReturningPlayer(int chapter) {
-        SaveData data = GameSettings::NewSaveData();
-        data.firstStart = false;
-        data.gdprAccepted = true;
-        data.tutorialStep = 2;
-        data.currentLevel = chapter;
-        auto krypto = AESKrypto::Create();
-        ASSERT_TRUE(krypto.has_value());
-        store_.SetString(krypto->Encrypt(GameSettings::SaveDataKey),
-                         krypto->Encrypt(WriteSaveDataJson(data)));
-        store_.Flush();
-    }
-    SaveData StoredRecord() {
-        auto krypto = AESKrypto::Create();
-        auto text = krypto->Decrypt(store_.GetString(krypto->Encrypt(GameSettings::SaveDataKey), ""));
-        auto read = text ? ReadSaveDataJson(*text.text, GameSettings::NewSaveData()) : SaveDataReadResult{};
-        return read.data ? *read.data : SaveData{};
-    }
-    // The chapter's record as the store holds it.
-    LevelProgress StoredLevel(const std::string& id) {
-        SaveData data = StoredRecord();
-        if (data.levelsProgress)
-            for (const auto& level : *data.levelsProgress)
-                if (level && level->name == id) return *level;
-        ADD_FAILURE() << "no stored record for " << id;
-        return {};
-    }
+    ~PlaythroughTest() override { h.reset(); }
 
     // Boots the host scene and taps to play into the stored chapter, as the game does.
     void BootInto(const std::string& scene) {
@@ -329,6 +292,4 @@ protected:
 
 private:
     engine::NullDevice device_{1280, 720};
-    TempFolder data_;
-    engine::KeyValueStore store_;
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-class PlanetariumPlaythrough : public PlaythroughTest {
+class Chapter7Playthrough : public PlaythroughTest {
 protected:
     void EnterChapter() {
         bot.reset();
@@ -185,7 +185,7 @@ protected:
     Level6* level = nullptr;
 };
 
-TEST_F(PlanetariumPlaythrough, TheBotFinishesTheGameFromTheBoatAcrossThreeResumes) {
+TEST_F(Chapter7Playthrough, TheBotFinishesTheGameFromTheBoatAcrossThreeResumes) {
     StoreReturningPlayer(7);
     EnterChapter();
     Landing();

@@ -30,13 +30,13 @@ namespace {
 
 constexpr int Chapter = 4;
 
-class GorgePlaythrough : public ::testing::Test {
+class Chapter4Playthrough : public ::testing::Test {
 protected:
-    GorgePlaythrough() {
+    Chapter4Playthrough() {
         store.Open(data.Path() / RecordStorage::FileName);
         RecordStorage::Use(&store);
     }
-    ~GorgePlaythrough() override {
+    ~Chapter4Playthrough() override {
         h.reset();
         RecordStorage::Use(nullptr);
         engine::Time::SetTimeScale(1);
@@ -198,7 +198,7 @@ protected:
     Level3* gorge = nullptr;
 };
 
-TEST_F(GorgePlaythrough, TheBotFinishesTheGorgeAcrossThreeResumesAndTheRecordHoldsItsCompletion) {
+TEST_F(Chapter4Playthrough, TheBotFinishesTheGorgeAcrossThreeResumesAndTheRecordHoldsItsCompletion) {
     SaveData returning = GameSettings::NewSaveData();
     returning.firstStart = false;
     returning.gdprAccepted = true;

@@ -39,7 +39,7 @@ enum class Step {
     Count
 };
 
-class Chapter3PlayThrough : public PlaythroughTest {
+class Chapter3Playthrough : public PlaythroughTest {
 protected:
     void Boot() {
         BootInto(Scene);
@@ -214,7 +214,7 @@ protected:
     int resumeFrom = 0;
 };
 
-void Chapter3PlayThrough::CarryCrystalToPlate() {
+void Chapter3Playthrough::CarryCrystalToPlate() {
     CrystalBox* box = level->SpawnedCrystal();
     ASSERT_NE(box, nullptr);
     RunSeconds(2); // it lands on its stand and grows to full size
@@ -238,7 +238,7 @@ void Chapter3PlayThrough::CarryCrystalToPlate() {
         << "the plate stayed up";
 }
 
-void Chapter3PlayThrough::GoThroughPortal() {
+void Chapter3Playthrough::GoThroughPortal() {
     // Into portal A's zone before it, then straight on through its surface.
     const engine::Vector3 a = level->_portalATrigger->transform()->position();
     Teleport({a.x, 0, a.z - 1});
@@ -255,7 +255,7 @@ void Chapter3PlayThrough::GoThroughPortal() {
     ASSERT_TRUE(through) << "the portal did not take the player";
 }
 
-TEST_F(Chapter3PlayThrough, TheBotFinishesTheChapterAndTheRecordHoldsItsCompletion) {
+TEST_F(Chapter3Playthrough, TheBotFinishesTheChapterAndTheRecordHoldsItsCompletion) {
     StoreReturningPlayer(ChapterLevel);
     engine::Random::InitState(3);
     ASSERT_NO_FATAL_FAILURE(Boot());
@@ -267,7 +267,7 @@ TEST_F(Chapter3PlayThrough, TheBotFinishesTheChapterAndTheRecordHoldsItsCompleti
     PlayFrom(Step::Plate);
 }
 
-TEST_F(Chapter3PlayThrough, AResumedVisitRestoresEachMilestoneAndFinishes) {
+TEST_F(Chapter3Playthrough, AResumedVisitRestoresEachMilestoneAndFinishes) {
     StoreReturningPlayer(ChapterLevel);
     engine::Random::InitState(11);
     ASSERT_NO_FATAL_FAILURE(Boot());

@@ -1,0 +1,205 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioEngineSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/NullDevice.h"
+#include "engine/rendering/RenderSystem.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/UIRenderSystem.h"
+#include "game/input/FirstPersonController.h"
+#include "game/levels/LevelBase.h"
+#include "game/puzzles/GridLayoutSolver.h"
+#include "game/puzzles/PuzzleBase.h"
+#include "game/puzzles/PuzzleButtons.h"
+#include "game/puzzles/PuzzleLines.h"
+#include "game/puzzles/PuzzleSlide.h"
+#include "game/puzzles/PuzzleSlots.h"
+#include "game/puzzles/SlideSolver.h"
+#include "game/ui/CameraDirector.h"
+#include "game/ui/GameGUI.h"
+#include "tests/playthrough/PlayerBot.h"
+#include "tests/playthrough/StoredRecordTest.h"
+
+// The game in a window as a person starts it, from the host scene and the shipped content, with the
+// record in a temporary data folder: each boot is a fresh start of the game on the stored record file,
+// and the player bot plays it through the devices alone.
+class BotPlaythrough : public StoredRecordTest {
+protected:
+    static constexpr double FrameStep = 1.0 / 30.0;
+
+    ~BotPlaythrough() override {
+        bot.reset();
+        h.reset();
+    }
+
+    // Starts the game: the host scene, its menu or first-start screens.
+    void Boot() {
+        bot.reset();
+        h.reset();
+        engine::testing::Harness::Options options;
+        options.frameStep = FrameStep;
+        options.window = true;
+        h = std::make_unique<engine::testing::Harness>(options);
+        h->engine().AddSystem(std::make_unique<engine::RenderSystem>(h->engine(), device_));
+        h->engine().AddSystem(std::make_unique<engine::UIRenderSystem>(h->engine(), device_));
+        h->engine().AddSystem(std::make_unique<engine::PhysicsSystem>());
+        h->engine().AddSystem(
+            std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(false)));
+        ASSERT_TRUE(h->LoadScene("MainMenu"));
+        ASSERT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
+        gui = GameGUI::Instance();
+        ASSERT_NE(gui, nullptr);
+        bot = std::make_unique<PlayerBot>(*h);
+        bot->device = device;
+    }
+    // Starts the game and taps to play into the stored chapter.
+    void BootInto(const std::string& scene) {
+        Boot();
+        ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu; }, 8)) << "no menu";
+        Press("TapToPlay");
+        ASSERT_TRUE(RunUntil([&] { return InChapter(scene); }, 15)) << scene << " is not in play";
+        EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
+    }
+
+    bool RunUntil(const std::function<bool()>& condition, double seconds) {
+        return bot->RunUntil(condition, seconds);
+    }
+
+    bool InChapter(const std::string& name) const {
+        engine::Scene* scene = h->scenes().GetSceneByName(name);
+        return scene && h->engine().activeScene() == scene && gui->CurrentScreen() == ActiveScreen::game &&
+               gui->IsLevelLoaded() && bot->ControlsOn() &&
+               PlayerBot::Player()->gameObject()->scene() == scene;
+    }
+    // No camera show, no puzzle open, the player free to move.
+    bool Idle() const {
+        CameraDirector* director = CameraDirector::Instance();
+        return (!director || !director->IsCameraCinematic()) && !gui->IsSolvingPuzzle() && bot->ControlsOn();
+    }
+    void WaitIdle(double seconds = 25) {
+        ASSERT_TRUE(RunUntil([&] { return Idle(); }, seconds)) << "the chapter never settles";
+    }
+
+    // Presses an interface button of the shell, found by name among the active objects.
+    void Press(const std::string& name) {
+        engine::GameObject* button = engine::GameObject::Find(name);
+        ASSERT_NE(button, nullptr) << "no button " << name << " on screen";
+        bot->ClickElement(button);
+    }
+
+    // Walks a leg of the chapter's route.
+    void Walk(const std::string& leg, const std::function<bool()>& done = nullptr) {
+        ASSERT_TRUE(bot->Walk(route.Leg(leg), done, leg));
+    }
+    // Walks the leg to a puzzle, then into the zone before its panel, until its view has opened.
+    void Enter(PuzzleBase* puzzle, const std::string& leg = "") {
+        ASSERT_NE(puzzle, nullptr);
+        WaitIdle();
+        const std::string name = puzzle->gameObject()->name;
+        engine::Ref<PuzzleBase> alive(puzzle);
+        auto open = [alive] { return alive && alive->IsActive() && !alive->isPanning; };
+        if (!leg.empty()) Walk(leg, open);
+        ASSERT_TRUE(alive) << name << " is gone";
+        Waypoint zone{name, puzzle->transform(), {0, 0, -1.5f}, 0.3f};
+        ASSERT_TRUE(bot->WalkTo(
+            zone, [alive] { return alive && alive->IsActive(); }, "into " + name));
+        ASSERT_TRUE(RunUntil(open, 5)) << name << " does not open";
+    }
+
+    // Where a grid cell (or the anchor on it) of a puzzle's canvas shows on screen.
+    engine::Vector2 CellOnScreen(PuzzleBase* puzzle, int cell) {
+        engine::Transform* t = puzzle->transform()->Find("Canvas/CELL_" + std::to_string(cell));
+        if (!t) t = puzzle->transform()->Find("Canvas/Anchor_" + std::to_string(cell));
+        if (!t) ADD_FAILURE() << puzzle->gameObject()->name << " has no cell " << cell;
+        return t ? bot->ScreenOfRect(t->gameObject()) : bot->ScreenCentre();
+    }
+    // The solver finds the lines; each is dragged with the pointer from its anchor through its cells to
+    // the partner anchor, in the open puzzle's view.
+    void DrawLines(PuzzleLines* p) {
+        LinesLayout layout{p->gridWidth, p->gridMatrix, p->gridMatrixCompleted, {}};
+        for (const AnchorPoint& a : p->anchorPoints)
+            layout.anchors.emplace_back(a.index, a.gridPosition);
+        const auto solved = GridLayoutSolver::SolveLines(layout);
+        ASSERT_TRUE(solved) << p->gameObject()->name << " has no solution";
+        for (const auto& path : GridLayoutSolver::LinePaths(layout, *solved)) {
+            std::vector<engine::Vector2> points;
+            for (int cell : path)
+                points.push_back(CellOnScreen(p, cell));
+            bot->Drag(points);
+        }
+    }
+
+    // Clicks the stones of the pattern on their squares, one after the other.
+    void PressStones(PuzzleButtons* p) {
+        for (size_t i = 0; i < p->code.size(); ++i) {
+            if (!p->code[i]) continue;
+            engine::Transform* square = p->transform()->Find("Canvas/Touch" + std::to_string(i + 1));
+            ASSERT_NE(square, nullptr) << p->gameObject()->name << " has no square for stone " << i + 1;
+            bot->ClickElement(square->gameObject());
+            bot->Seconds(0.4);
+        }
+    }
+    // Each wheel dragged upwards on its touch area until it shows the code's digit.
+    void TurnWheels(PuzzleSlots* p) {
+        const std::string code = p->code;
+        ASSERT_EQ(code.size(), p->slots.size());
+        for (size_t i = 0; i < code.size(); ++i) {
+            const std::string digit(1, code[i]);
+            if (p->slots[i].GetCode() == digit) continue;
+            engine::GameObject* touch = p->slots[i].myTouch.Get();
+            ASSERT_NE(touch, nullptr);
+            engine::Vector2 at = bot->ScreenOfRect(touch) - engine::Vector2(0, 60);
+            bot->MouseTo(at);
+            bot->Frames(1);
+            bot->MouseButton(SDL_BUTTON_LEFT, true);
+            bot->Frames(1);
+            for (int step = 0; step < 200 && p->slots[i].GetCode() != digit; ++step) {
+                at.y += 2;
+                bot->MouseTo(at);
+                bot->Frames(1);
+            }
+            bot->MouseButton(SDL_BUTTON_LEFT, false);
+            bot->Seconds(0.5);
+            ASSERT_EQ(p->slots[i].GetCode(), digit) << "wheel " << i << " does not turn to the code";
+        }
+    }
+    // The solver's moves, each a swipe across the puzzle's canvas, waiting for the slide to finish.
+    void SwipeSlide(PuzzleSlide* p) {
+        const auto moves = SlideSolver::Solve(p->Grid());
+        ASSERT_TRUE(moves) << p->gameObject()->name << " has no solution";
+        for (Direction d : *moves) {
+            const engine::Vector2 from = bot->ScreenCentre();
+            const engine::Vector2 way = d == Direction::up     ? engine::Vector2(0, 1)
+                                        : d == Direction::down ? engine::Vector2(0, -1)
+                                        : d == Direction::left ? engine::Vector2(-1, 0)
+                                                               : engine::Vector2(1, 0);
+            const int before = p->swipeCount;
+            bot->Drag({from, from + way * 150.0f}, 1);
+            ASSERT_GT(p->swipeCount, before) << "the swipe does not slide " << p->gameObject()->name;
+            ASSERT_TRUE(RunUntil([&] { return !p->blockTouches || p->IsCompleted(); }, 3));
+        }
+    }
+    // Waits until the solved puzzle has closed its view.
+    void WaitSolved(PuzzleBase* p) {
+        engine::Ref<PuzzleBase> alive(p);
+        const std::string name = p->gameObject()->name;
+        ASSERT_TRUE(RunUntil(
+            [&] { return !alive || (alive->IsCompleted() && !alive->isActive && !alive->isPanning); }, 8))
+            << name << " is not solved";
+    }
+
+    std::unique_ptr<engine::testing::Harness> h;
+    std::unique_ptr<PlayerBot> bot;
+    PlayerBot::Device device = PlayerBot::Device::KeyboardMouse;
+    Route route;
+    GameGUI* gui = nullptr;
+
+private:
+    engine::NullDevice device_{1280, 720};
+};

@@ -1,0 +1,542 @@
+#include "tests/playthrough/PlayerBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/rendering/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/input/FirstPersonController.h"
+#include "game/input/PlayerController.h"
+
+namespace {
+
+float WrapDegrees(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a - 180.0f;
+}
+
+float Heading(const engine::Vector3& d) {
+    return glm::degrees(std::atan2(d.x, d.z));
+}
+
+std::string Point(const engine::Vector3& p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return text;
+}
+
+Sint16 AxisValue(float v) {
+    return static_cast<Sint16>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+}
+
+// A learnt turn rate moves towards what the last input did, within sane bounds.
+void Learn(float& gain, float commanded, float observed) {
+    if (std::abs(commanded) < 0.2f || std::abs(observed) < 0.05f) return;
+    float seen = observed / commanded;
+    if (seen < 0.005f || seen > 20.0f) return;
+    gain = 0.6f * gain + 0.4f * seen;
+}
+
+} // namespace
+
+Route Route::Load(const std::string& scene) {
+    Route route;
+    route.scene_ = scene;
+    const std::filesystem::path file = std::filesystem::path(engine::Assets::Root()) / ".." / "tools" /
+                                       "chapters" / "routes" / (scene + ".json");
+    std::ifstream in(file);
+    if (!in) {
+        ADD_FAILURE() << "no route file " << file;
+        return route;
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("legs")) {
+        ADD_FAILURE() << file << " is not a route file";
+        return route;
+    }
+    for (const auto& [name, points] : doc["legs"].items()) {
+        std::vector<Waypoint>& leg = route.legs_[name];
+        for (const auto& p : points) {
+            Waypoint w;
+            if (p.is_array()) {
+                w.offset = {p.at(0).get<float>(), 0, p.at(1).get<float>()};
+            } else {
+                w.object = p.value("object", "");
+                auto at = p.value("at", std::vector<float>{0, 0});
+                w.offset = {at.at(0), 0, at.at(1)};
+                w.radius = p.value("radius", w.radius);
+            }
+            leg.push_back(w);
+        }
+    }
+    return route;
+}
+
+const std::vector<Waypoint>& Route::Leg(const std::string& name) const {
+    static const std::vector<Waypoint> none;
+    auto it = legs_.find(name);
+    if (it == legs_.end()) {
+        ADD_FAILURE() << "the route of " << scene_ << " has no leg '" << name << "'";
+        return none;
+    }
+    return it->second;
+}
+
+PlayerBot::PlayerBot(engine::testing::Harness& harness) : h_(harness) {
+    engine::Window* window = h_.window();
+    if (!window) throw std::logic_error("The player bot plays in a window");
+    windowId_ = window->Id();
+    const engine::Vector2 size = ScreenSize();
+    pointer_ = {size.x / 2, size.y / 2};
+}
+
+PlayerBot::~PlayerBot() {
+    ReleaseAll();
+    if (pad_) SDL_JoystickClose(pad_);
+    if (padIndex_ >= 0) {
+        // The detach is found by instance: the device index may have moved since.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    }
+}
+
+void PlayerBot::Push(SDL_Event& event) {
+    event.common.timestamp = SDL_GetTicks();
+    if (SDL_PushEvent(&event) < 0) ADD_FAILURE() << "SDL refuses the event: " << SDL_GetError();
+}
+
+void PlayerBot::Frames(int n) {
+    h_.RunFrames(n);
+}
+void PlayerBot::Seconds(double seconds) {
+    h_.RunSeconds(seconds);
+}
+bool PlayerBot::RunUntil(const std::function<bool()>& condition, double seconds) {
+    return h_.RunUntil(condition, static_cast<int>(seconds / h_.frameStep()) + 1);
+}
+
+void PlayerBot::Hold(SDL_Scancode key, bool down) {
+    auto it = std::find(held_.begin(), held_.end(), key);
+    if (down == (it != held_.end())) return;
+    if (down)
+        held_.push_back(key);
+    else
+        held_.erase(it);
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = windowId_;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = key;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    Push(e);
+}
+
+void PlayerBot::Press(SDL_Scancode key) {
+    Hold(key, true);
+    Frames(1);
+    Hold(key, false);
+    Frames(1);
+}
+
+void PlayerBot::ReleaseAll() {
+    for (SDL_Scancode key : std::vector<SDL_Scancode>(held_))
+        Hold(key, false);
+    for (int b = SDL_BUTTON_LEFT; b <= SDL_BUTTON_RIGHT; ++b)
+        if (buttons_ & SDL_BUTTON(b)) MouseButton(b, false);
+    if (pad_) {
+        PadStick(true, {0, 0});
+        PadStick(false, {0, 0});
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            SDL_JoystickSetVirtualButton(pad_, b, SDL_RELEASED);
+    }
+    moving_ = {0, 0};
+}
+
+engine::Vector2 PlayerBot::ScreenSize() const {
+    glm::ivec2 size = const_cast<engine::testing::Harness&>(h_).window()->Size();
+    return {static_cast<float>(size.x), static_cast<float>(size.y)};
+}
+
+void PlayerBot::MouseTo(engine::Vector2 screen) {
+    const engine::Vector2 to{screen.x, ScreenSize().y - screen.y};
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = windowId_;
+    e.motion.state = buttons_;
+    e.motion.x = static_cast<Sint32>(std::lround(to.x));
+    e.motion.y = static_cast<Sint32>(std::lround(to.y));
+    e.motion.xrel = e.motion.x - static_cast<Sint32>(std::lround(pointer_.x));
+    e.motion.yrel = e.motion.y - static_cast<Sint32>(std::lround(pointer_.y));
+    pointer_ = to;
+    Push(e);
+}
+
+void PlayerBot::MouseLook(float dx, float dy) {
+    // A locked pointer stays where it is and reports only the motion.
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = windowId_;
+    e.motion.state = buttons_;
+    e.motion.xrel = static_cast<Sint32>(std::lround(dx));
+    e.motion.yrel = static_cast<Sint32>(std::lround(dy));
+    if (!engine::Input::Current().RelativeMouseMode()) {
+        const engine::Vector2 size = ScreenSize();
+        pointer_.x = std::clamp(pointer_.x + e.motion.xrel, 0.0f, size.x - 1);
+        pointer_.y = std::clamp(pointer_.y + e.motion.yrel, 0.0f, size.y - 1);
+    }
+    e.motion.x = static_cast<Sint32>(pointer_.x);
+    e.motion.y = static_cast<Sint32>(pointer_.y);
+    Push(e);
+}
+
+void PlayerBot::MouseButton(int sdlButton, bool down) {
+    if (down == static_cast<bool>(buttons_ & SDL_BUTTON(sdlButton))) return;
+    buttons_ = down ? buttons_ | SDL_BUTTON(sdlButton) : buttons_ & ~SDL_BUTTON(sdlButton);
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = windowId_;
+    e.button.button = static_cast<Uint8>(sdlButton);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(pointer_.x);
+    e.button.y = static_cast<Sint32>(pointer_.y);
+    Push(e);
+}
+
+void PlayerBot::Click(engine::Vector2 screen, int sdlButton) {
+    MouseTo(screen);
+    Frames(1);
+    MouseButton(sdlButton, true);
+    Frames(1);
+    MouseButton(sdlButton, false);
+    Frames(1);
+}
+
+void PlayerBot::Drag(const std::vector<engine::Vector2>& points, int framesPerPoint) {
+    if (points.empty()) return;
+    MouseTo(points.front());
+    Frames(1);
+    MouseButton(SDL_BUTTON_LEFT, true);
+    Frames(framesPerPoint);
+    for (size_t i = 1; i < points.size(); ++i) {
+        // In small steps, as a hand moves, so that no cell between is skipped.
+        const engine::Vector2 from = points[i - 1], to = points[i];
+        const int steps = std::max(1, static_cast<int>(glm::length(to - from) / 12.0f));
+        for (int s = 1; s <= steps; ++s) {
+            MouseTo(from + (to - from) * (static_cast<float>(s) / static_cast<float>(steps)));
+            Frames(1);
+        }
+        Frames(framesPerPoint);
+    }
+    MouseButton(SDL_BUTTON_LEFT, false);
+    Frames(framesPerPoint);
+}
+
+void PlayerBot::AttachPad() {
+    if (pad_) return;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = 0x1234;
+    desc.product_id = 0x5678;
+    desc.name = "Bot Pad";
+    padIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+    if (padIndex_ < 0) {
+        ADD_FAILURE() << "no virtual pad: " << SDL_GetError();
+        return;
+    }
+    pad_ = SDL_JoystickOpen(padIndex_);
+    if (!pad_) ADD_FAILURE() << "the virtual pad does not open: " << SDL_GetError();
+    Frames(2);
+}
+
+void PlayerBot::PadButton(SDL_GameControllerButton button, bool down) {
+    if (!pad_) AttachPad();
+    if (pad_) SDL_JoystickSetVirtualButton(pad_, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void PlayerBot::PadPress(SDL_GameControllerButton button) {
+    PadButton(button, true);
+    Frames(1);
+    PadButton(button, false);
+    Frames(1);
+}
+
+void PlayerBot::PadStick(bool left, engine::Vector2 value) {
+    if (!pad_) AttachPad();
+    if (!pad_) return;
+    // SDL's sticks read y down.
+    SDL_JoystickSetVirtualAxis(pad_, left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX,
+                               AxisValue(value.x));
+    SDL_JoystickSetVirtualAxis(pad_, left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY,
+                               AxisValue(-value.y));
+}
+
+void PlayerBot::SendFinger(Uint32 type, int finger, engine::Vector2 screen) {
+    const engine::Vector2 size = ScreenSize();
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.windowID = windowId_;
+    e.tfinger.x = std::clamp(screen.x / size.x, 0.0f, 1.0f);
+    e.tfinger.y = std::clamp(1.0f - screen.y / size.y, 0.0f, 1.0f);
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    Push(e);
+}
+void PlayerBot::FingerDown(int finger, engine::Vector2 screen) {
+    SendFinger(SDL_FINGERDOWN, finger, screen);
+}
+void PlayerBot::FingerMove(int finger, engine::Vector2 screen) {
+    SendFinger(SDL_FINGERMOTION, finger, screen);
+}
+void PlayerBot::FingerUp(int finger, engine::Vector2 screen) {
+    SendFinger(SDL_FINGERUP, finger, screen);
+}
+void PlayerBot::Tap(engine::Vector2 screen) {
+    FingerDown(0, screen);
+    Frames(2);
+    FingerUp(0, screen);
+    Frames(2);
+}
+
+engine::Vector2 PlayerBot::ScreenOf(const engine::Vector3& world) const {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        ADD_FAILURE() << "no camera shows the view";
+        return ScreenCentre();
+    }
+    const engine::Vector3 p = camera->WorldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+engine::Vector2 PlayerBot::ScreenOfRect(engine::GameObject* element) const {
+    auto* rect = element ? dynamic_cast<engine::RectTransform*>(element->transform()) : nullptr;
+    if (!rect) {
+        ADD_FAILURE() << "no interface element to press";
+        return ScreenCentre();
+    }
+    rect->PlaceChain();
+    const auto corners = rect->GetWorldCorners();
+    const engine::Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+    engine::Canvas* canvas = element->GetComponentInParent<engine::Canvas>();
+    return engine::RectTransform::WorldToScreenPoint(canvas ? canvas->EventCamera() : nullptr, middle);
+}
+
+void PlayerBot::ClickElement(engine::GameObject* element) {
+    Click(ScreenOfRect(element));
+}
+
+FirstPersonController* PlayerBot::Player() {
+    PlayerController* players = PlayerController::Instance();
+    return players ? players->controller.Get() : nullptr;
+}
+
+engine::Vector3 PlayerBot::Position() const {
+    FirstPersonController* p = Player();
+    return p ? p->transform()->position() : engine::Vector3{0, 0, 0};
+}
+
+float PlayerBot::Yaw() const {
+    FirstPersonController* p = Player();
+    return p ? Heading(p->transform()->forward()) : 0.0f;
+}
+
+float PlayerBot::Pitch() const {
+    FirstPersonController* p = Player();
+    engine::Camera* camera = p ? p->M_Camera() : nullptr;
+    if (!camera) return 0;
+    // Positive looks down.
+    return glm::degrees(std::asin(std::clamp(-camera->transform()->forward().y, -1.0f, 1.0f)));
+}
+
+bool PlayerBot::ControlsOn() const {
+    FirstPersonController* p = Player();
+    return p && p->enabled() && p->gameObject()->activeInHierarchy();
+}
+
+engine::Vector3 PlayerBot::Where(const Waypoint& w) const {
+    if (engine::Transform* t = w.frame.Get()) return t->position() + t->rotation() * w.offset;
+    if (w.object.empty()) return w.offset;
+    if (engine::GameObject* o = engine::GameObject::Find(w.object)) {
+        engine::Transform* t = o->transform();
+        return t->position() + t->rotation() * w.offset;
+    }
+    ADD_FAILURE() << "the route names '" << w.object << "', which the scene does not have";
+    return w.offset;
+}
+
+void PlayerBot::Move(engine::Vector2 input) {
+    if (device == Device::Gamepad) {
+        if (input != moving_) PadStick(true, input);
+    } else {
+        Hold(SDL_SCANCODE_W, input.y > 0.3f);
+        Hold(SDL_SCANCODE_S, input.y < -0.3f);
+        Hold(SDL_SCANCODE_D, input.x > 0.3f);
+        Hold(SDL_SCANCODE_A, input.x < -0.3f);
+    }
+    moving_ = input;
+}
+
+void PlayerBot::StopMoving() {
+    Move({0, 0});
+    if (device == Device::Gamepad && pad_) PadStick(false, {0, 0});
+}
+
+// One frame's look input towards a turn of this many degrees, from the learnt rates.
+void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
+    if (device == Device::Gamepad) {
+        PadStick(false, {std::clamp(yawDegrees / yawGain_, -1.0f, 1.0f),
+                         -std::clamp(pitchDegrees / pitchGain_, -1.0f, 1.0f)});
+    } else {
+        const float dx = std::clamp(yawDegrees / yawGain_, -60.0f, 60.0f);
+        const float dy = std::clamp(pitchDegrees / pitchGain_, -60.0f, 60.0f);
+        if (std::abs(dx) >= 0.5f || std::abs(dy) >= 0.5f) MouseLook(dx, dy);
+    }
+}
+
+::testing::AssertionResult PlayerBot::TurnTo(float yaw, float pitch, double seconds) {
+    const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
+    for (int i = 0; i < frames; ++i) {
+        const float dy = WrapDegrees(yaw - Yaw()), dp = pitch - Pitch();
+        if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f) {
+            if (device == Device::Gamepad) PadStick(false, {0, 0});
+            return ::testing::AssertionSuccess();
+        }
+        const float yawBefore = Yaw(), pitchBefore = Pitch();
+        Look(dy, dp);
+        const float commandX = device == Device::Gamepad ? std::clamp(dy / yawGain_, -1.0f, 1.0f)
+                                                         : std::clamp(dy / yawGain_, -60.0f, 60.0f);
+        const float commandY = device == Device::Gamepad ? std::clamp(dp / pitchGain_, -1.0f, 1.0f)
+                                                         : std::clamp(dp / pitchGain_, -60.0f, 60.0f);
+        Frames(1);
+        Learn(yawGain_, commandX, WrapDegrees(Yaw() - yawBefore));
+        Learn(pitchGain_, commandY, Pitch() - pitchBefore);
+    }
+    if (device == Device::Gamepad) PadStick(false, {0, 0});
+    return ::testing::AssertionFailure()
+           << "the view does not turn to heading " << yaw << ", pitch " << pitch << ": " << Describe();
+}
+
+::testing::AssertionResult PlayerBot::AimAt(const engine::Vector3& world, double seconds) {
+    FirstPersonController* p = Player();
+    engine::Camera* camera = p ? p->M_Camera() : nullptr;
+    if (!camera) return ::testing::AssertionFailure() << "no player camera to aim with";
+    const engine::Vector3 d = world - camera->transform()->position();
+    const float yaw = Heading(d);
+    const float pitch = glm::degrees(std::atan2(-d.y, std::hypot(d.x, d.z)));
+    auto turned = TurnTo(yaw, pitch, seconds);
+    if (!turned) return turned;
+    const engine::Vector2 at = ScreenOf(world);
+    if (glm::length(at - ScreenCentre()) > 0.05f * ScreenSize().y)
+        return ::testing::AssertionFailure() << Point(world) << " is not under the crosshair";
+    return ::testing::AssertionSuccess();
+}
+
+void PlayerBot::Jump() {
+    if (device == Device::Gamepad)
+        PadPress(SDL_CONTROLLER_BUTTON_A);
+    else
+        Press(SDL_SCANCODE_SPACE);
+}
+
+std::string PlayerBot::Describe() const {
+    std::string text = "the player is at " + Point(Position());
+    char heading[48];
+    std::snprintf(heading, sizeof heading, " facing %.0f", Yaw());
+    text += heading;
+    if (FirstPersonController* p = Player()) {
+        const engine::Vector3 from = Position();
+        if (auto hit =
+                engine::Physics::Raycast(from, p->transform()->forward(), 1.5f, engine::kAllLayers, false))
+            if (hit->gameObject) text += ", before '" + hit->gameObject->name + "'";
+    }
+    if (!ControlsOn()) text += ", without the controls";
+    return text;
+}
+
+::testing::AssertionResult PlayerBot::WalkTo(const Waypoint& waypoint, const std::function<bool()>& done,
+                                             const std::string& leg) {
+    const std::string where = (leg.empty() ? "" : "on '" + leg + "', ") + "to " +
+                              (waypoint.object.empty() ? "" : "'" + waypoint.object + "' ");
+    // Closer by a few centimetres every few seconds, or stuck; controls taken away by a show may
+    // stay off a while.
+    const double stuckAfter = 3.0, controlsOffLimit = 40.0;
+    double sinceProgress = 0, controlsOff = 0;
+    const float startY = Position().y;
+    float best = 1e9f;
+    for (;;) {
+        if (done && done()) break;
+        const engine::Vector3 target = Where(waypoint);
+        const engine::Vector3 at = Position();
+        const engine::Vector3 d{target.x - at.x, 0, target.z - at.z};
+        const float distance = glm::length(d);
+        if (distance < waypoint.radius) break;
+        if (at.y < startY - 4.0f) {
+            StopMoving();
+            return ::testing::AssertionFailure()
+                   << "fell off " << where << Point(target) << ": " << Describe();
+        }
+        if (!ControlsOn()) {
+            StopMoving();
+            controlsOff += h_.frameStep();
+            if (controlsOff > controlsOffLimit)
+                return ::testing::AssertionFailure()
+                       << "the controls stay off " << where << Point(target) << ": " << Describe();
+            Frames(1);
+            continue;
+        }
+        controlsOff = 0;
+        if (distance < best - 0.05f) {
+            best = distance;
+            sinceProgress = 0;
+        } else if ((sinceProgress += h_.frameStep()) > stuckAfter) {
+            StopMoving();
+            return ::testing::AssertionFailure()
+                   << "stuck " << where << Point(target) << ", " << distance << " m short: " << Describe();
+        }
+        // Turn towards the point and walk on once roughly facing it; close by, sidestep instead.
+        const float turn = WrapDegrees(Heading(d) - Yaw());
+        const float yawBefore = Yaw();
+        const float command = device == Device::Gamepad ? std::clamp(turn / yawGain_, -1.0f, 1.0f)
+                                                        : std::clamp(turn / yawGain_, -60.0f, 60.0f);
+        Look(turn, -Pitch() * 0.2f);
+        FirstPersonController* p = Player();
+        const float ahead = glm::dot(d, p->transform()->forward()) / distance;
+        const float aside = glm::dot(d, p->transform()->right()) / distance;
+        if (device == Device::Gamepad)
+            Move({aside, ahead});
+        else
+            Move({distance < 1.5f || std::abs(aside) > 0.7f ? aside : 0.0f,
+                  ahead > 0.7f || distance < 1.5f ? ahead : 0.0f});
+        Frames(1);
+        Learn(yawGain_, command, WrapDegrees(Yaw() - yawBefore));
+    }
+    StopMoving();
+    Frames(1);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PlayerBot::Walk(const std::vector<Waypoint>& leg,
+                                           const std::function<bool()>& done, const std::string& name) {
+    for (const Waypoint& w : leg) {
+        auto walked = WalkTo(w, done, name);
+        if (!walked) return walked;
+        if (done && done()) break;
+    }
+    return ::testing::AssertionSuccess();
+}

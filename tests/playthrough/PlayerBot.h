@@ -1,0 +1,141 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+#include "engine/testing/Harness.h"
+
+namespace engine {
+class GameObject;
+} // namespace engine
+class FirstPersonController;
+
+// A waypoint of a route: a floor point, or a point in the frame of a scene object (x right and z
+// forward of it; by name in a route file), so that content may move an object and its route follows.
+struct Waypoint {
+    std::string object;
+    engine::Ref<engine::Transform> frame;
+    engine::Vector3 offset{0, 0, 0};
+    float radius = 0.4f;
+};
+
+// A chapter's walks, by leg name, read from the routes beside the chapter tools.
+class Route {
+public:
+    // tools/chapters/routes/<scene>.json beside the content folder; a failed read is a test failure.
+    static Route Load(const std::string& scene);
+    const std::vector<Waypoint>& Leg(const std::string& name) const;
+
+private:
+    std::string scene_;
+    std::map<std::string, std::vector<Waypoint>> legs_;
+};
+
+// Plays the game as a person does, through the devices only: every key, pointer move, button, pad
+// stick and finger is an SDL event entering the windowed harness's event pump, at the window's real
+// size and with the game's pointer lock. It reads whatever it needs to steer and to judge progress,
+// and fails with a message saying where it got stuck.
+class PlayerBot {
+public:
+    // How the player moves and looks: keys and mouse, or a pad's sticks.
+    enum class Device { KeyboardMouse, Gamepad };
+
+    explicit PlayerBot(engine::testing::Harness& harness);
+    ~PlayerBot();
+    PlayerBot(const PlayerBot&) = delete;
+    PlayerBot& operator=(const PlayerBot&) = delete;
+
+    Device device = Device::KeyboardMouse;
+
+    // Frames of the game, with the bot's held input kept as it is.
+    void Frames(int n);
+    void Seconds(double seconds);
+    bool RunUntil(const std::function<bool()>& condition, double seconds);
+
+    // Keys.
+    void Hold(SDL_Scancode key, bool down);
+    void Press(SDL_Scancode key);
+    void ReleaseAll();
+
+    // The mouse. Screen points are in pixels with the origin at the lower left, as the game reads them.
+    void MouseTo(engine::Vector2 screen);
+    void MouseLook(float dx, float dy);
+    void MouseButton(int sdlButton, bool down);
+    void Click(engine::Vector2 screen, int sdlButton = SDL_BUTTON_LEFT);
+    // Presses at the first point, moves through the others a few frames each and lets go at the last.
+    void Drag(const std::vector<engine::Vector2>& points, int framesPerPoint = 3);
+
+    // A virtual pad on SDL's joystick layer; axes in [-1, 1] with y up.
+    void AttachPad();
+    void PadButton(SDL_GameControllerButton button, bool down);
+    void PadPress(SDL_GameControllerButton button);
+    void PadStick(bool left, engine::Vector2 value);
+
+    // Fingers on the screen.
+    void FingerDown(int finger, engine::Vector2 screen);
+    void FingerMove(int finger, engine::Vector2 screen);
+    void FingerUp(int finger, engine::Vector2 screen);
+    void Tap(engine::Vector2 screen);
+
+    // What the player sees.
+    engine::Vector2 ScreenSize() const;
+    engine::Vector2 ScreenCentre() const { return ScreenSize() * 0.5f; }
+    // Where a world point shows through the camera that renders the view now.
+    engine::Vector2 ScreenOf(const engine::Vector3& world) const;
+    // The middle of an interface element on screen.
+    engine::Vector2 ScreenOfRect(engine::GameObject* element) const;
+    // Presses and releases an interface button where it shows.
+    void ClickElement(engine::GameObject* element);
+
+    static FirstPersonController* Player();
+    engine::Vector3 Position() const;
+    float Yaw() const;
+    float Pitch() const;
+    bool ControlsOn() const;
+    // Where a waypoint lies in the world now.
+    engine::Vector3 Where(const Waypoint& waypoint) const;
+
+    // Turns the view to a heading and pitch (degrees) with the look device.
+    ::testing::AssertionResult TurnTo(float yaw, float pitch, double seconds = 4);
+    // Turns until the world point is under the crosshair.
+    ::testing::AssertionResult AimAt(const engine::Vector3& world, double seconds = 4);
+    // Walks to the waypoint with the move device, turning with the look device, until there or until
+    // done holds. Fails when the player stops getting closer, falls or the controls stay off.
+    ::testing::AssertionResult WalkTo(const Waypoint& waypoint, const std::function<bool()>& done = nullptr,
+                                      const std::string& leg = "");
+    // The waypoints of a leg in turn; done may end the walk at any of them.
+    ::testing::AssertionResult Walk(const std::vector<Waypoint>& leg,
+                                    const std::function<bool()>& done = nullptr,
+                                    const std::string& name = "");
+    // Holds the jump control for a frame.
+    void Jump();
+
+private:
+    void Push(SDL_Event& event);
+    void Move(engine::Vector2 input);
+    void Look(float yawDegrees, float pitchDegrees);
+    void StopMoving();
+    void SendFinger(Uint32 type, int finger, engine::Vector2 screen);
+    std::string Describe() const;
+
+    engine::testing::Harness& h_;
+    Uint32 windowId_ = 0;
+    // The pointer as SDL would report it: top-left pixels.
+    engine::Vector2 pointer_{0, 0};
+    Uint32 buttons_ = 0;
+    std::vector<SDL_Scancode> held_;
+    engine::Vector2 moving_{0, 0};
+    int padIndex_ = -1;
+    SDL_Joystick* pad_ = nullptr;
+    // Degrees of turn per pixel of mouse motion (or per full stick per frame), learnt as it turns.
+    float yawGain_ = 0.2f;
+    float pitchGain_ = 0.2f;
+};
