@@ -102,10 +102,11 @@ void AddTriggerListener(engine::GameObject* go, engine::EventTriggerType type,
 } // namespace
 
 void PuzzleBase::Awake() {
-    if (engine::Canvas* canvas = myCanvas.Get()) {
-        canvas->worldCamera = engine::Camera::main();
+    // The canvas keeps no camera of its own, so it is seen and aimed at through whichever camera is
+    // main. At creation that is still the menu's camera, which goes off once the chapter is in play:
+    // held, it would hide the canvas and aim every pointer ray from the menu.
+    if (engine::Canvas* canvas = myCanvas.Get())
         myGraphicRaycaster = canvas->GetComponent<engine::GraphicRaycaster>();
-    }
     interactableCollider = GetComponent<engine::BoxCollider>();
 
     engine::Ref<PuzzleBase> self(this);

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
-#include "engine/rendering/Camera.h"
 #include "game/effects/AudioGame.h"
 #include "game/effects/AudioManager.h"
 #include "game/puzzles/PuzzleHubs.h"
@@ -15,10 +14,6 @@ TARNEL_REGISTER(PuzzleSlots, PuzzleBase) {
         .Field("slots", &PuzzleSlots::slots)
         .Field("_selectionSizeAdjust", &PuzzleSlots::_selectionSizeAdjust);
     t.Method("InitCode", &PuzzleSlots::InitCode).Method("SetCompleted", &PuzzleSlots::SetCompleted);
-}
-
-void PuzzleSlots::Start() {
-    if (auto* canvas = myCanvas.Get()) canvas->worldCamera = engine::Camera::main();
 }
 
 void PuzzleSlots::Update() {

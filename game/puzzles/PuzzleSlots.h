@@ -25,7 +25,6 @@ public:
     int _selectedSlot = 0;
     bool isCompleting = false;
 
-    void Start() override;
     void Update() override;
 
     // Draws a code unless the scene gave one, and shows it on every display.
