@@ -86,10 +86,12 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Idle(); }, seconds)) << "the chapter never settles";
     }
 
-    // Presses an interface button of the shell, found by name among the active objects.
+    // Presses an interface button of the shell, found by name once it shows.
     void Press(const std::string& name) {
-        engine::GameObject* button = engine::GameObject::Find(name);
-        ASSERT_NE(button, nullptr) << "no button " << name << " on screen";
+        engine::GameObject* button = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (button = engine::GameObject::Find(name)) != nullptr; }, 5))
+            << "no button " << name << " on screen";
+        bot->Seconds(0.5);
         bot->ClickElement(button);
     }
 
@@ -106,6 +108,10 @@ protected:
         auto open = [alive] { return alive && alive->IsActive() && !alive->isPanning; };
         if (!leg.empty()) Walk(leg, open);
         ASSERT_TRUE(alive) << name << " is gone";
+        // Looks at the panel, then steps up to it.
+        if (!open()) {
+            ASSERT_TRUE(bot->AimAt(puzzle->transform()->position() + puzzle->transform()->up() * 1.6f));
+        }
         Waypoint zone{name, puzzle->transform(), {0, 0, -1.5f}, 0.3f};
         ASSERT_TRUE(bot->WalkTo(
             zone, [alive] { return alive && alive->IsActive(); }, "into " + name));

@@ -105,11 +105,10 @@ PlayerBot::PlayerBot(engine::testing::Harness& harness) : h_(harness) {
 PlayerBot::~PlayerBot() {
     ReleaseAll();
     if (pad_) SDL_JoystickClose(pad_);
-    if (padIndex_ >= 0) {
-        // The detach is found by instance: the device index may have moved since.
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    // Detached from the last, since a detach renumbers the devices after it.
+    if (padIndex_ >= 0)
+        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
             if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
-    }
 }
 
 void PlayerBot::Push(SDL_Event& event) {
@@ -411,6 +410,9 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
 
 ::testing::AssertionResult PlayerBot::TurnTo(float yaw, float pitch, double seconds) {
     const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
+    // A show that has taken the controls away gives them back before the turn starts.
+    if (!RunUntil([&] { return ControlsOn(); }, 40))
+        return ::testing::AssertionFailure() << "the controls stay off: " << Describe();
     for (int i = 0; i < frames; ++i) {
         const float dy = WrapDegrees(yaw - Yaw()), dp = pitch - Pitch();
         if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f) {

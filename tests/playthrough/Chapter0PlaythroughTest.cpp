@@ -1,0 +1,119 @@
+// The tutorial played by the player bot in a window: the first start through the consent screen and
+// the story, the coach's look and move exercises, the door puzzle drawn with the pointer, the walk
+// through the opened door into the end zone and the hand-off to chapter 1; and a fresh start of the
+// game on the record stored after the puzzle.
+#include <algorithm>
+
+#include "engine/physics/PhysicsComponents.h"
+#include "game/levels/Tutorial.h"
+#include "game/levels/TutorialManager.h"
+#include "game/world/AnimatedDoor.h"
+#include "tests/playthrough/BotPlaythrough.h"
+
+namespace {
+
+class Chapter0Playthrough : public BotPlaythrough {
+protected:
+    Chapter0Playthrough() { route = Route::Load("Tutorial"); }
+
+    Tutorial* Chapter() const { return dynamic_cast<Tutorial*>(gui->ActiveLevel()); }
+    bool InTutorial() const { return Chapter() && InChapter("Tutorial"); }
+    GameSettings* Settings() const { return GameSettings::Instance(); }
+
+    // A first start: consent, then the story plays into the tutorial.
+    void FirstStart() {
+        Boot();
+        ASSERT_TRUE(RunUntil([&] { return gui->gdprCanvasGO && gui->gdprCanvasGO->activeInHierarchy(); }, 5))
+            << "no consent screen on a first start";
+        engine::Transform* okay = gui->gdprCanvasGO->transform()->Find("Okay");
+        ASSERT_NE(okay, nullptr);
+        bot->ClickElement(okay->gameObject());
+        ASSERT_TRUE(RunUntil([&] { return InTutorial(); }, 60))
+            << "the first start plays the story into the tutorial";
+    }
+    // The coach's controls step: look both ways until the look bar is full, then walk up and down
+    // the room until the move bar is.
+    void DoTheExercises() {
+        TutorialManager* coach = TutorialManager::Instance();
+        ASSERT_NE(coach, nullptr) << "the host carries the coach";
+        ASSERT_EQ(Settings()->saveData.tutorialStep, 0);
+        ASSERT_TRUE(RunUntil([&] { return coach->showingLookStep; }, 10)) << "no look exercise";
+        const float ahead = bot->Yaw();
+        for (int turn = 0; coach->showingLookStep && turn < 20; ++turn)
+            bot->TurnTo(ahead + (turn % 2 ? -50.0f : 50.0f), turn % 3 ? 10.0f : -10.0f, 2);
+        ASSERT_FALSE(coach->showingLookStep) << "looking around does not fill the look bar";
+        ASSERT_TRUE(RunUntil([&] { return coach->showingMoveStep && bot->ControlsOn(); }, 4))
+            << "no move exercise";
+        for (int lap = 0; coach->showingMoveStep && lap < 8; ++lap)
+            Walk("moveExercise", [&] { return !coach->showingMoveStep; });
+        ASSERT_FALSE(coach->showingMoveStep) << "walking does not fill the move bar";
+        ASSERT_TRUE(RunUntil([&] { return Settings()->saveData.tutorialStep == 1; }, 3));
+    }
+    bool DoorShut() const {
+        AnimatedDoor* door = Chapter()->endLevelDoor.Get();
+        return door->gameObject()->activeInHierarchy() &&
+               door->GetComponent<engine::BoxCollider>()->enabled();
+    }
+    void SolveTheDoorPuzzle() {
+        PuzzleLines* puzzle = Chapter()->doorPuzzle.Get();
+        ASSERT_TRUE(DoorShut()) << "the door opens before its puzzle is solved";
+        // Walking at it finds it shut.
+        EXPECT_FALSE(bot->Walk(route.Leg("throughTheDoor")));
+        EXPECT_LT(bot->Position().z, 1.5f) << "the shut door lets the player through";
+        ASSERT_FALSE(puzzle->IsActive());
+        Enter(puzzle, "toDoorPuzzle");
+        DrawLines(puzzle);
+        ASSERT_TRUE(RunUntil([&] { return puzzle->IsCompleted(); }, 3)) << "the drawn lines do not solve it";
+        ASSERT_TRUE(RunUntil([&] { return !puzzle->IsActive(); }, 5)) << "solved, the view is left";
+    }
+    // Once the door has opened and the look at it has given the controls back: through it into the end
+    // zone, where the chapter ends.
+    void WalkIntoTheEndZone() {
+        Tutorial* chapter = Chapter();
+        ASSERT_TRUE(RunUntil([&] { return !DoorShut() && Idle(); }, 12)) << "the door stays shut";
+        Walk("throughTheDoor", [&] { return chapter->EndSequence().IsEnded(); });
+        ASSERT_TRUE(RunUntil([&] { return chapter->EndSequence().IsEnded(); }, 2))
+            << "the end zone does not end it";
+    }
+    // The record says the tutorial is done and the shell hands over to chapter 1.
+    void ExpectTheHandOff() {
+        ASSERT_TRUE(RunUntil([&] { return h->scenes().GetSceneByName("Tutorial") == nullptr; }, 10))
+            << "the shell takes the finished chapter away";
+        const SaveData stored = StoredRecord();
+        EXPECT_TRUE(StoredLevel("tutorial").isCompleted);
+        EXPECT_EQ(stored.currentLevel, 1);
+        EXPECT_EQ(stored.tutorialStep, 2) << "the coach saw the solve";
+        EXPECT_NE(std::find(stored.gameProgress.begin(), stored.gameProgress.end(), "tutorial"),
+                  stored.gameProgress.end());
+        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 20)) << "chapter 1 does not follow";
+        EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+    }
+};
+
+TEST_F(Chapter0Playthrough, AFirstStartThroughTheExercisesAndTheDoorPuzzleIntoChapter1) {
+    FirstStart();
+    DoTheExercises();
+    SolveTheDoorPuzzle();
+    WalkIntoTheEndZone();
+    ExpectTheHandOff();
+}
+
+TEST_F(Chapter0Playthrough, AFreshStartAfterTheDoorPuzzleFindsTheDoorOpen) {
+    FirstStart();
+    DoTheExercises();
+    SolveTheDoorPuzzle();
+    ASSERT_TRUE(StoredLevel("tutorial").levelPuzzles->contains(Tutorial::DoorPuzzleId))
+        << "the solved door is stored the moment it is solved";
+
+    BootInto("Tutorial");
+    Tutorial* chapter = Chapter();
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_FALSE(chapter->doorPuzzle->gameObject()->activeSelf()) << "no puzzle in the way";
+    EXPECT_FALSE(chapter->endLevelDoor->gameObject()->activeSelf()) << "the door stands open";
+    bot->Seconds(2);
+    EXPECT_FALSE(chapter->EndSequence().IsEnded()) << "the end zone is still needed";
+    WalkIntoTheEndZone();
+    ExpectTheHandOff();
+}
+
+} // namespace
