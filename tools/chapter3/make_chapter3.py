@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "chapters"))
 import greybox as g  # noqa: E402
 
 OBJECTS = []
+TOWERS = None
 
 WALL = "GreyboxWall"
 BOX = "GreyboxBox"
@@ -115,9 +116,9 @@ def tower(id_, name, x):
             pid = "%sp%d%d" % (id_, tier + 1, i)
             px = x - 6 + 4 * i
             if tier == 0:
-                prefab(pid, "prefabs/puzzles/%s.json" % p, [px, 0, -6], name="%sTier1_%d" % (name, i))
+                prefab(pid, TOWERS.prefab(pid, p), [px, 0, -6], name="%sTier1_%d" % (name, i))
             else:
-                prefab(pid, "prefabs/puzzles/%s.json" % p, [px, 0, 6], [0, 180, 0], name="%sTier2_%d" % (name, i))
+                prefab(pid, TOWERS.prefab(pid, p), [px, 0, 6], [0, 180, 0], name="%sTier2_%d" % (name, i))
             refs.append(ref(pid, kind(p)))
         tiers.append(refs)
     add(id_, name, pos=[x, 0, 0], comps=[{"type": "Tarnel", "model": ref(id_ + "Body", "Transform"),
@@ -133,12 +134,12 @@ def tower(id_, name, x):
 
 
 def main(assets):
+    global TOWERS
+    TOWERS = g.TowerLayouts("Chapter3", assets)
     OBJECTS.clear()
     OBJECTS.extend([g.render_settings(), g.sun(20)])
     block("floor", "Floor", [0, -0.5, 0], [90, 1, 90], "GreyboxFloor", tag="GroundRock")
-    add("manager", "PuzzleManager", comps=[g.puzzle_manager(line_colors=[
-        [0.9, 0.3, 0.25, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.45, 0.9, 1], [0.95, 0.8, 0.3, 1], [0.8, 0.4, 0.85, 1],
-        [0.3, 0.8, 0.85, 1]], widths=3)])
+    add("manager", "PuzzleManager", comps=[g.puzzle_manager(widths=3)])
     prefab("player", "prefabs/Player.json", [0, 0.92, -34])
 
     # Entry: the boxes' plate and the two first boxes with their sequences.

@@ -16,6 +16,7 @@ import greybox as g  # noqa: E402
 OUT = os.path.join(g.ASSETS, "scenes", "Chapter4.json")
 
 objects = []
+TOWERS = g.TowerLayouts("Chapter4")
 ref, mesh = g.ref, g.mesh
 
 
@@ -127,7 +128,7 @@ def tower(oid, pos, tiers, steps, active=True, yaw0=0):
         for k, (prefab, kind) in enumerate(puzzles):
             (x, z), yaw = sides[k]
             pid = f"{oid}T{t + 1}P{k}"
-            puzzle_prefab(pid, prefab, [x, -steps[t], z], yaw, parent=f"{oid}Up")
+            obj(pid, prefab=TOWERS.prefab(pid, prefab), pos=[x, -steps[t], z], rot=[0, yaw, 0], parent=f"{oid}Up")
             refs.append(ref(pid, kind))
         fields[f"tier{t + 1}Puzzles"] = refs
     view(f"{oid}View", [pos[0] + 4, 5, pos[2] - 9], [pos[0], 2, pos[2]])
@@ -166,9 +167,7 @@ def moving(oid, pos, scale, start, end, parent=None, extra=None):
 # ---- Scene basics ----
 objects.append(g.render_settings((0.32, 0.34, 0.4, 1), (0.5, 0.62, 0.78, 1)))
 objects.append(g.sun(20, (1, 0.95, 0.86, 1)))
-obj("manager", "PuzzleManager", comps=[g.puzzle_manager(line_colors=[
-    [0.9, 0.3, 0.25, 1], [0.3, 0.75, 0.35, 1], [0.3, 0.45, 0.9, 1], [0.95, 0.85, 0.3, 1], [0.8, 0.4, 0.85, 1],
-    [0.35, 0.85, 0.85, 1]])])
+obj("manager", "PuzzleManager", comps=[g.puzzle_manager()])
 box("floorA", [0, -0.5, 38.5], [40, 1, 87], "GreyboxFloor", tag="GroundRock")
 box("floorB", [0, -0.5, 106], [40, 1, 36], "GreyboxFloor", tag="GroundRock")
 for side in (-1, 1):

@@ -14,6 +14,7 @@ import greybox as g  # noqa: E402
 
 MAT = "GreyboxBox"
 objects = []
+TOWERS = g.TowerLayouts("Chapter5")
 ref = g.ref
 
 
@@ -114,7 +115,7 @@ def tower(id_, pos, tiers, kinds):
         row = []
         for i in range(4):
             pid = f"{id_}T{t + 1}P{i}"
-            prefab(pid, f"prefabs/puzzles/{kinds[(t * 4 + i) % len(kinds)]}.json",
+            prefab(pid, TOWERS.prefab(pid, kinds[(t * 4 + i) % len(kinds)]),
                    pos=[pos[0] + (i - 1.5) * 4, 0, pos[2] - 5 - 4 * t], rot=[0, 0, 0])
             row.append(ref(pid + ".puzzle", "PuzzleBase"))
         puzzles[f"tier{t + 1}Puzzles"] = row
@@ -134,7 +135,7 @@ def tower(id_, pos, tiers, kinds):
 objects.append(g.render_settings((0.3, 0.32, 0.38, 1), (0.45, 0.5, 0.6, 1)))
 objects.append(g.sun(30, (0.9, 0.9, 0.95, 1), 0.8))
 obj("managers", "Managers", comps=[
-    g.puzzle_manager(line_colors=[[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 0, 1], [1, 0, 1, 1], [0, 1, 1, 1]]),
+    g.puzzle_manager(),
     {"type": "PortalManager", "_portalsData": [{"LinkedPortals": ref(s, "LinkedPortals")}
                                                for s in ("yellow", "green", "blue", "red")]}])
 

@@ -26,7 +26,7 @@ def ornament(obj_id, position):
                                                  {"type": "Ornament", "_colorLerp": ref(obj_id, "MeshColorLerp")}])
 
 
-def tower(o, obj_id, position, tiers, target):
+def tower(o, towers, obj_id, position, tiers, target):
     """A tower rising out of the ground (local z up) with rows of line panels before it, one row a tier."""
     fields = {"type": "Tarnel", "model": ref(obj_id + "Body", "Transform"), "modelBase": ref(obj_id + "Base", "Transform"),
               "dust": ref(obj_id + "Dust", "ParticleSystem"), "completionCameraTarget": ref(target, "Transform"),
@@ -38,7 +38,7 @@ def tower(o, obj_id, position, tiers, target):
         for k, layout in enumerate(layouts):
             pid = f"{obj_id}T{t + 1}P{k}"
             ids.append(pid)
-            o.append(prefab(pid, f"prefabs/puzzles/{layout}.json", [x - 7.5 + 5 * k, 0, z - 7 - 6 * t]))
+            o.append(prefab(pid, towers.prefab(pid, layout), [x - 7.5 + 5 * k, 0, z - 7 - 6 * t]))
         fields[f"tier{t + 1}Puzzles"] = [ref(p, "PuzzleBase") for p in ids]
     o.append(obj(target, target, [x, 6, z - 22], [15, 0, 0]))
     o += [obj(obj_id, obj_id, position, [-90, 0, 0], components=[fields]),
@@ -141,6 +141,7 @@ def tree(o):
 
 
 def chapter6():
+    towers = g.TowerLayouts("Chapter6")
     o = [
         g.render_settings(), g.sun(),
         obj("puzzleManager", "PuzzleManager", components=[g.puzzle_manager(widths=0)]),
@@ -178,8 +179,8 @@ def chapter6():
         "_symbolPrefabs": "prefabs/symbols/Symbols.json"}]})
     o.append(prefab("boxSymbol", "prefabs/puzzles/SymbolStone.json", [-26, 0, -22], [0, 180, 0]))
     # Towers 1 and 2 on either side, two tiers each.
-    tower(o, "tower1", [-30, 0, 24], [["Lines3", "Lines3", "Lines4", "Lines3"], ["Lines4", "Lines3", "Lines4", "Lines4"]], "tower1Look")
-    tower(o, "tower2", [30, 0, 24], [["Lines3", "Lines4", "Lines3", "Lines3"], ["Lines4", "Lines4", "Lines3", "Lines4"]], "tower2Look")
+    tower(o, towers, "tower1", [-30, 0, 24], [["Lines3", "Lines3", "Lines4", "Lines3"], ["Lines4", "Lines3", "Lines4", "Lines4"]], "tower1Look")
+    tower(o, towers, "tower2", [30, 0, 24], [["Lines3", "Lines4", "Lines3", "Lines3"], ["Lines4", "Lines4", "Lines3", "Lines4"]], "tower2Look")
     # The island that turns, with its stone puzzles and the shot board.
     o.append(obj("islands", "Islands", [0, 0, -60], [0, 180, 0]))
     o.append(block("island", "Island", [0, 0.1, 0], [24, 0.2, 12], "GreyboxSteps", parent="islands"))
@@ -202,7 +203,7 @@ def chapter6():
     o.append(ornament("islandOrnament", [-16, 4, -40]))
     o.append(obj("islandButtonsLook", "IslandButtonsLook", [-16, 3, -34], [5, 180, 0]))
     # Tower 3 beyond the island, then the floating cubes and their hint display.
-    tower(o, "tower3", [-34, 0, -60], [["Lines4", "Lines3", "Lines4", "Lines3"]], "tower3Look")
+    tower(o, towers, "tower3", [-34, 0, -60], [["Lines4", "Lines3", "Lines4", "Lines3"]], "tower3Look")
     for i, x in enumerate([-9, -3, 3, 9]):
         o.append(obj(f"cubeSpawn{i}", f"CubeSpawn{i}", [x, 8, -36]))
     o.append({"id": "cubes", "name": "FloatingCubes", "components": [{
@@ -220,9 +221,9 @@ def chapter6():
               components=mesh("GreyboxGlow") + [colour_lerp("cubesHintKey", DARK, LIT)]),
           obj("cubesHintLook", "CubesHintLook", [16, 2.5, -25], [5, 180, 0])]
     # The three end towers.
-    tower(o, "tower4", [34, 0, -60], [["Lines3", "Lines4", "Lines4", "Lines3"]], "tower4Look")
-    tower(o, "tower5", [-34, 0, 70], [["Lines4", "Lines3", "Lines3", "Lines4"]], "tower5Look")
-    tower(o, "tower6", [34, 0, 70], [["Lines3", "Lines3", "Lines4", "Lines4"]], "tower6Look")
+    tower(o, towers, "tower4", [34, 0, -60], [["Lines3", "Lines4", "Lines4", "Lines3"]], "tower4Look")
+    tower(o, towers, "tower5", [-34, 0, 70], [["Lines4", "Lines3", "Lines3", "Lines4"]], "tower5Look")
+    tower(o, towers, "tower6", [34, 0, 70], [["Lines3", "Lines3", "Lines4", "Lines4"]], "tower6Look")
     # The swapping puzzle before the tree, its finger hint and camera target.
     o += connect_panel("connect", [-12, 0, 44])
     o.append(obj("connectLook", "ConnectLook", [-12, 2.5, 40], [10, 0, 0]))

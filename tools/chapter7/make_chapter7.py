@@ -50,10 +50,10 @@ def sliding_gate(oid, z, look):
     return objs
 
 
-def one_tier_tower(o, oid, x, z, layouts):
+def one_tier_tower(o, towers, oid, x, z, layouts):
     puzzles = [f"{oid}p{k}" for k in range(4)]
     for pid, layout, px in zip(puzzles, layouts, [-7.5, -2.5, 2.5, 7.5]):
-        o.append(g.lines(pid, layout, [px, 0, z - 6]))
+        o.append(g.lines(pid, layout, [px, 0, z - 6], towers=towers))
     o.append(view(oid + "Cam", [x, 5, z - 10]))
     o += g.tower(oid, [x, 0, z], [puzzles], [-5], oid + "Cam")
 
@@ -77,6 +77,7 @@ def write_boat_animation():
 
 
 def chapter7():
+    towers = g.TowerLayouts("Chapter7")
     o = g.environment() + g.ground(60, 190, 80)
     o.append(g.player([0, 0.92, -10]))
     # The boat and the landing.
@@ -87,7 +88,7 @@ def chapter7():
     # The lock raises tower 1; its completion wakes the gate symbols and opens the courtyard door.
     o += g.slots("lock", [0, 0, 2], code="3725")
     o += g.code_display("lockCode", [-6, 0, -4], [0, 180, 0])
-    one_tier_tower(o, "tower1", 12, 12, ["Lines3", "Lines4", "Lines3Hook", "Lines4Hook"])
+    one_tier_tower(o, towers, "tower1", 12, 12, ["Lines3", "Lines4", "Lines3Hook", "Lines4Hook"])
     o.append({"id": "gateSymbols", "name": "GateSymbols", "components": [
         {"type": "SymbolSpawner", "_spawns": [ref(f"spot{i}", "Transform") for i in range(3)],
          "_symbolPrefabs": "prefabs/symbols/Symbols.json"}]})
@@ -100,7 +101,7 @@ def chapter7():
     o.append(view("courtyardDoorLook", [20, 3, 18]))
     o += g.door("courtyardDoor", [24, 0, 24], 4)
     # Tower 2 wakes the bridge stones; they free the bridge.
-    one_tier_tower(o, "tower2", 12, 36, ["Lines4", "Lines5", "Lines4Hook", "Lines3"])
+    one_tier_tower(o, towers, "tower2", 12, 36, ["Lines4", "Lines5", "Lines4Hook", "Lines3"])
     o += g.buttons("bridgeStones", "ButtonsDiagonal4", [-12, 0, 32])
     o.append(view("bridgePuzzleLook", [-12, 3, 26]))
     o.append(view("bridgeLook", [0, 4, 36]))
@@ -129,7 +130,7 @@ def chapter7():
     o.append(prefab("stonePuzzle1", "prefabs/puzzles/RotatingStones.json", [-5, 0, 76]))
     o.append(prefab("stonePuzzle2", "prefabs/puzzles/RotatingStones.json", [5, 0, 76]))
     # Tower 3 sinks to lower the drawbridge; the tower puzzle reveals the teleporter.
-    one_tier_tower(o, "tower3", 14, 88, ["Lines3Hook", "Lines4", "Lines5", "Lines5Hook"])
+    one_tier_tower(o, towers, "tower3", 14, 88, ["Lines3Hook", "Lines4", "Lines5", "Lines5Hook"])
     o.append(view("drawBridgeLook", [0, 4, 86]))
     o += g.door("drawBridge", [0, 0, 94], 6)
     o.append(g.lines("towerPuzzle", "Lines4Hook", [0, 0, 98]))
@@ -137,7 +138,7 @@ def chapter7():
     o.append(zone("teleporterZone", [0, 1, 0], [3, 2, 3], parent="teleporter"))
     o.append(g.marker("teleportTo", "TeleportTo", [0, 0.92, 118]))
     # The ring tower.
-    one_tier_tower(o, "tower4", 0, 130, ["Lines4", "Lines3", "Lines4Hook", "Lines5"])
+    one_tier_tower(o, towers, "tower4", 0, 130, ["Lines4", "Lines3", "Lines4Hook", "Lines5"])
     for i in range(4):
         rid = f"ring{i}"
         o.append(g.block(rid, f"Ring{i}", [0, 6 + 2 * i, 140], [8 - i, 0.3, 8 - i], "GreyboxGlow", collider=False,

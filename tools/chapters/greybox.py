@@ -9,6 +9,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "..", "assets")
 sys.path.insert(0, os.path.join(HERE, "..", "gridlayout"))
 import make_grid_prefabs as grid  # noqa: E402
+from tower_layouts import TowerLayouts  # noqa: E402,F401
 
 def ref(obj_id, kind=None):
     return {"ref": f"{obj_id}/{kind}" if kind else obj_id}
@@ -90,8 +91,7 @@ def ground(size_x, size_z, centre_z=0):
     ]
 
 
-LINE_COLORS = [[1, 0.3, 0.3, 1], [0.3, 1, 0.4, 1], [0.35, 0.5, 1, 1], [1, 0.9, 0.3, 1], [1, 0.4, 1, 1],
-               [0.3, 1, 1, 1]]
+LINE_COLORS = grid.LINE_COLORS
 
 
 def render_settings(ambient=(0.34, 0.36, 0.42, 1), sky=(0.55, 0.7, 0.9, 1)):
@@ -121,15 +121,12 @@ def player(position, rotation=None):
     return prefab("player", "prefabs/Player.json", position, rotation)
 
 
-def lines(obj_id, layout, position, rotation=None, box=None):
-    """A line puzzle from the grid prefabs; tier puzzles of a box report to it."""
-    o = {"id": obj_id, "name": obj_id, "prefab": f"prefabs/puzzles/{layout}.json",
-         "transform": {"position": position}}
-    if rotation:
-        o["transform"]["rotation"] = rotation
-    if box:
-        o["overrides"] = {"PuzzleLines": {"connectedBox": ref(box, "PuzzleBox")}}
-    return o
+def lines(obj_id, layout, position, rotation=None, box=None, towers=None):
+    """A line puzzle from the grid prefabs, or with a layout of its own drawn like the named one when
+    the scene's tower layouts are given; tier puzzles of a box report to it."""
+    path = towers.prefab(obj_id, layout) if towers else f"prefabs/puzzles/{layout}.json"
+    return prefab(obj_id, path, position, rotation, name=obj_id,
+                  overrides={"PuzzleLines": {"connectedBox": ref(box, "PuzzleBox")}} if box else None)
 
 
 def panel(obj_id, name, kind, fields, position, rotation=None, active=True):
@@ -266,14 +263,19 @@ def slide(obj_id, prefab, position, rotation=None):
               "myCanvas": ref(cv, "Canvas"), "myCanvasGroup": ref(cv, "CanvasGroup"),
               "exitButton": ref(obj_id + "ExitButton", "Button"),
               "completionEffect": ref(obj_id + "Flash", "UIImage"),
-              "linePrefab": ref(obj_id + "Line", "Transform")}
+              "linePrefab": ref(obj_id + "Line", "Transform"), "_linesParent": ref(cv, "Transform")}
     objs = panel(obj_id, obj_id, "PuzzleSlide", fields, position, rotation)
     objs += [
         {"id": cv, "name": "Canvas", "parent": obj_id, "rect": {"anchoredPosition": [0, 0], "sizeDelta": [size, size]},
          "transform": {"position": [0, 1.6, -0.01], "scale": [1.0 / size, 1.0 / size, 1]},
          "components": [{"type": "Canvas", "renderMode": 2}, {"type": "GraphicRaycaster"}, {"type": "CanvasGroup"}]},
+        # One piece of the slid path: a bar across its cell, and the head marker on its own layer above
+        # the pieces drawn before it.
         {"id": obj_id + "Line", "name": "Line", "parent": cv, "active": False, "rect": grid.rect([0, 0], grid.SQUARE),
-         "components": [{"type": "UIImage"}]},
+         "components": [{"type": "UILine", "raycastTarget": False}]},
+        {"id": obj_id + "LineHead", "name": "Head", "parent": obj_id + "Line", "rect": grid.rect([0, 0], grid.SQUARE * 0.5),
+         "components": [{"type": "Canvas", "overrideSorting": True},
+                        {"type": "UIImage", "enabled": False, "raycastTarget": False}]},
         {"id": obj_id + "ExitButton", "name": "ExitButton", "parent": cv,
          "rect": grid.rect([size / 2 + 60, -size / 2], 80), "components": [{"type": "UIImage"}, {"type": "Button"}]},
         {"id": obj_id + "Flash", "name": "Flash", "parent": cv, "rect": grid.rect([0, 0], size),
@@ -282,7 +284,7 @@ def slide(obj_id, prefab, position, rotation=None):
     for cell, value in enumerate(c["gridMatrix"]):
         if cell == start["gridPosition"]:
             continue
-        colour = [0.1, 0.1, 0.1, 0.9] if value < 0 else [1, 1, 1, 0.15]
+        colour = grid.WALL_COLOR if value < 0 else grid.CELL_COLOR
         objs.append({"id": f"{obj_id}Cell{cell}", "name": f"CELL_{cell}", "parent": cv,
                      "rect": grid.rect(grid.centre(cell, width), grid.SQUARE),
                      "components": [{"type": "UIImage", "color": colour, "raycastTarget": False}]})
@@ -392,3 +394,4 @@ def write(path, objects):
     text = "{\"objects\": [\n" + ",\n".join(json.dumps(o) for o in objects) + "\n]}\n"
     with open(path, "w") as f:
         f.write(text)
+

@@ -10,6 +10,10 @@ import greybox as g
 SCENES = os.path.join(g.ASSETS, "scenes")
 
 
+CHAPTER1_ART = [[-16, 0, -30], [16, 0, 8], [-16, 0, 22]]
+CHAPTER2_ART = [[-31, 0, 0], [31, 0, 0], [-25, 0, 20]]
+
+
 def cross_wall(prefix, z, gap, floor_width=40):
     """A wall across the floor with an opening of gap metres in the middle."""
     half = (floor_width - gap) / 2
@@ -18,6 +22,7 @@ def cross_wall(prefix, z, gap, floor_width=40):
 
 
 def chapter1():
+    towers = g.TowerLayouts("Chapter1")
     o = g.environment() + g.ground(40, 70)
     o.append(g.player([0, 0.92, -30]))
     # Entry: push stones open the gate.
@@ -31,9 +36,9 @@ def chapter1():
     tier1 = ["t1p0", "t1p1", "t1p2", "t1p3"]
     tier2 = ["t2p0", "t2p1", "t2p2", "t2p3"]
     for pid, layout, x in zip(tier1, ["Lines3", "Lines3Hook", "Lines4", "Lines4Hook"], [-7.5, -2.5, 2.5, 7.5]):
-        o.append(g.lines(pid, layout, [x, 0, 2], box="towerBox"))
+        o.append(g.lines(pid, layout, [x, 0, 2], box="towerBox", towers=towers))
     for pid, layout, x in zip(tier2, ["Lines4", "Lines5", "Lines5Hook", "Lines4Hook"], [-7.5, -2.5, 2.5, 7.5]):
-        o.append(g.lines(pid, layout, [x, 0, 18]))
+        o.append(g.lines(pid, layout, [x, 0, 18], towers=towers))
     o.append(g.marker("towerCam", "TowerCam", [0, 5, -3], [15, 0, 0]))
     o += g.tower("tower", [0, 0, 10], [tier1, tier2], [-5, -1.5], "towerCam")
     # The box lit by tier 1 hides the wheels; their code shows by the entry.
@@ -82,7 +87,7 @@ TIER2 = ["Lines4", "Lines5", "Lines4Hook", "Lines5Hook"]
 MAIN = ["Lines5", "Lines5Hook", "Lines4Hook", "Lines4"]
 
 
-def side_tower(o, n, x, box_hides):
+def side_tower(o, towers, n, x, box_hides):
     """Side tower n at x: its plate, two rows of four puzzles (the first lighting its box) and the
     box by the outer wall."""
     tid = f"tower{n}"
@@ -90,9 +95,9 @@ def side_tower(o, n, x, box_hides):
     tier2 = [f"{tid}b{k}" for k in range(4)]
     xs = [x - 7.5, x - 2.5, x + 2.5, x + 7.5]
     for pid, layout, px in zip(tier1, TIER1, xs):
-        o.append(g.lines(pid, layout, [px, 0, -8], box=f"{tid}Box"))
+        o.append(g.lines(pid, layout, [px, 0, -8], box=f"{tid}Box", towers=towers))
     for pid, layout, px in zip(tier2, TIER2, xs):
-        o.append(g.lines(pid, layout, [px, 0, 8]))
+        o.append(g.lines(pid, layout, [px, 0, 8], towers=towers))
     o.append(g.marker(f"{tid}Cam", f"Tower{n}Cam", [x, 5, -12], [15, 0, 0]))
     o += g.tower(tid, [x, 0, 0], [tier1, tier2], [-5, -1.5], f"{tid}Cam")
     o.append(g.marker(f"{tid}View", f"Tower{n}View", [x, 4, -14], [12, 0, 0]))
@@ -103,16 +108,17 @@ def side_tower(o, n, x, box_hides):
 
 
 def chapter2():
+    towers = g.TowerLayouts("Chapter2")
     o = g.environment() + g.ground(70, 70)
     o.append(g.player([0, 0.92, -30]))
-    side_tower(o, 1, -18, "stones")
-    side_tower(o, 2, 18, "wheels")
+    side_tower(o, towers, 1, -18, "stones")
+    side_tower(o, towers, 2, 18, "wheels")
     o += [dict(x, active=False) if i == 0 else x for i, x in enumerate(g.buttons("stones", "ButtonsDiagonal4", [-30, 0, -17.5]))]
     o += g.slots("wheels", [30, 0, -17.5], active=False)
     o += g.code_display("wheelsCode", [30, 0, 20], [0, 180, 0])
     main = [f"main{k}" for k in range(4)]
     for pid, layout, px in zip(main, MAIN, [-7.5, -2.5, 2.5, 7.5]):
-        o.append(g.lines(pid, layout, [px, 0, 21]))
+        o.append(g.lines(pid, layout, [px, 0, 21], towers=towers))
     o.append(g.marker("mainCam", "MainCam", [0, 6, 4], [15, 0, 0]))
     o += g.tower("mainTower", [0, 0, 14], [main], [-1.5], "mainCam", roots=2)
     o += cross_wall("whiteWall", 25, 4, 70)

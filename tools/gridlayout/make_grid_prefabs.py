@@ -12,6 +12,12 @@ import sys
 # Cell side and gap by grid width (width 3 first); the chapters' PuzzleManager carries the same table.
 SQUARE = 100.0
 SPACE = 10.0
+# The line colours by colour index (1 first); the chapters' PuzzleManager carries the same table, so an
+# anchor keeps its colour when its pair is linked.
+LINE_COLORS = [[1, 0.3, 0.3, 1], [0.3, 1, 0.4, 1], [0.35, 0.5, 1, 1], [1, 0.9, 0.3, 1], [1, 0.4, 1, 1],
+               [0.3, 1, 1, 1]]
+WALL_COLOR = [0.1, 0.1, 0.1, 0.9]
+CELL_COLOR = [1, 1, 1, 0.15]
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -29,14 +35,24 @@ def rect(pos, size):
     return {"anchoredPosition": pos, "sizeDelta": [size, size]}
 
 
+def anchor_colors(color):
+    """The square and mark of a point: a point with a colour shows it, its mark a darker shade until
+    its pair is linked; a point without one (a blocker) shows no square."""
+    if color <= 0:
+        return {"enabled": False}, {"color": [1, 1, 1, 0]}
+    c = LINE_COLORS[(color - 1) % len(LINE_COLORS)]
+    return {"color": c}, {"color": [round(v * 0.55, 3) for v in c[:3]] + [1]}
+
+
 def anchor_objects(key, cell, color, width):
     """A point's square, its mark, its button and the label a drag starts from."""
     base = f"{key}{cell}"
+    square, mark = anchor_colors(color)
     return [
         {"id": base, "name": f"Anchor_{cell}", "parent": "canvas", "rect": rect(centre(cell, width), SQUARE),
-         "components": [{"type": "UIImage", "raycastTarget": False}]},
+         "components": [dict({"type": "UIImage", "raycastTarget": False}, **square)]},
         {"id": base + "Mark", "name": "Mark", "parent": base, "rect": rect([0, 0], SQUARE * 0.5),
-         "components": [{"type": "UIImage", "raycastTarget": False}]},
+         "components": [dict({"type": "UIImage", "raycastTarget": False}, **mark)]},
         {"id": base + "Button", "name": "Button", "parent": base, "rect": rect([0, 0], SQUARE),
          "components": [{"type": "Button"}, {"type": "OnPointerHandleSender"}]},
         {"id": base + "Label", "name": "Label", "parent": base + "Button", "rect": rect([0, 0], SQUARE),
@@ -93,7 +109,8 @@ def build(name, layout):
         cid = f"cell{cell}"
         cells.append({"ref": cid})
         objects.append({"id": cid, "name": f"CELL_{cell}", "parent": "canvas", "rect": rect(centre(cell, width), SQUARE),
-                        "components": [{"type": "UIImage", "color": [1, 1, 1, 0.15], "raycastTarget": False},
+                        "components": [{"type": "UIImage", "color": WALL_COLOR if layout["gridMatrix"][cell] < 0 else CELL_COLOR,
+                                        "raycastTarget": False},
                                        {"type": "OnPointerHandleSender"}]})
         objects.append({"id": cid + "Hit", "name": "Hit", "parent": cid, "rect": rect([0, 0], SQUARE),
                         "components": [{"type": "UIImage", "color": [1, 1, 1, 0]}]})
@@ -124,6 +141,13 @@ def build(name, layout):
     return {"objects": head + objects + anchors}
 
 
+def write_prefab(path, name, layout):
+    doc = build(name, layout)
+    text = "{\"objects\": [\n" + ",\n".join(json.dumps(o) for o in doc["objects"]) + "\n]}\n"
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "assets")
     with open(os.path.join(HERE, "layouts.json")) as f:
@@ -131,10 +155,7 @@ def main():
     out = os.path.join(assets, "prefabs", "puzzles")
     os.makedirs(out, exist_ok=True)
     for name, layout in layouts.items():
-        doc = build(name, layout)
-        text = "{\"objects\": [\n" + ",\n".join(json.dumps(o) for o in doc["objects"]) + "\n]}\n"
-        with open(os.path.join(out, name + ".json"), "w") as f:
-            f.write(text)
+        write_prefab(os.path.join(out, name + ".json"), name, layout)
 
 
 if __name__ == "__main__":

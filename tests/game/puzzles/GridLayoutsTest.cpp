@@ -163,7 +163,8 @@ TEST_F(ShippedLayoutsTest, LinePuzzlesAreSoundAndSolvable) {
         board.events.tested = [&](LinesBoard::Outcome o) { outcome = o; };
         for (const auto& path : GridLayoutSolver::LinePaths(layout, *solved)) {
             ASSERT_GE(path.size(), 2u) << where;
-            ASSERT_TRUE(board.BeginDrag(board.AnchorAt(path.front())));
+            ASSERT_TRUE(board.BeginDrag(board.AnchorAt(path.front())))
+                << where << ": the drag from cell " << path.front();
             for (size_t i = 1; i + 1 < path.size(); ++i)
                 board.Drag(path[i], std::nullopt);
             board.Drag(std::nullopt, board.AnchorAt(path.back()));
