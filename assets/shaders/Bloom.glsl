@@ -1,4 +1,4 @@
-// Bloom chain: 0 bright-pass prefilter, 1 downsample, 2 upsample added to "_BaseTex" (the matching
+// Bloom chain: 0 bright-pass prefilter, 1 downsample, 2 upsample blended with "_BaseTex" (the matching
 // down level), 3 final upsample, 4 composite of the bloom over the scene given as "_BaseTex".
 #blend off
 #zwrite off
@@ -51,7 +51,11 @@ void main() { FragColor = vec4(Box(v_UV), 1.0); }
 #pass Upsample
 #vertex
 #fragment
-void main() { FragColor = vec4(texture(_BaseTex, v_UV).rgb + Tent(v_UV), 1.0); }
+// Each wider level adds less than the one above it, so a large bright surface spreads a soft halo
+// rather than the sum of every level over the whole view.
+const float Falloff = 0.6;
+
+void main() { FragColor = vec4(texture(_BaseTex, v_UV).rgb + Tent(v_UV) * Falloff, 1.0); }
 
 #pass Final
 #vertex
@@ -61,7 +65,14 @@ void main() { FragColor = vec4(Tent(v_UV), 1.0); }
 #pass Composite
 #vertex
 #fragment
+// Colours above the knee roll off towards full brightness instead of clipping: the brightest channel
+// is compressed and the others keep their share, so a glowing object keeps its hue.
+const float Knee = 0.8;
+
 void main() {
     vec4 scene = texture(_BaseTex, v_UV);
-    FragColor = vec4(scene.rgb + Sample(v_UV) * _Intensity, scene.a);
+    vec3 c = scene.rgb + Sample(v_UV) * _Intensity;
+    float peak = max(c.r, max(c.g, c.b));
+    if (peak > Knee) c *= (Knee + (1.0 - Knee) * (1.0 - exp((Knee - peak) / (1.0 - Knee)))) / peak;
+    FragColor = vec4(c, scene.a);
 }

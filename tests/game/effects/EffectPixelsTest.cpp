@@ -24,7 +24,7 @@ class EffectPixels : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        context = engine::GlContext::CreateOffscreen(160, 90, &error);
+        context = engine::GlContext::CreateOffscreen(width, height, &error);
         if (!context) GTEST_SKIP() << "no offscreen GL context: " << error;
         device = engine::GlDevice::Create(*context, &error);
         if (!device) GTEST_SKIP() << error;
@@ -64,6 +64,8 @@ protected:
         return device->ReadPixels(nullptr);
     }
 
+    int width = 160;
+    int height = 90;
     std::unique_ptr<engine::GlContext> context;
     std::unique_ptr<engine::GlDevice> device;
     std::unique_ptr<engine::testing::Harness> harness;
@@ -90,6 +92,47 @@ TEST_F(EffectPixels, BloomBrightensTheDarkAroundAnEmissiveObject) {
     EXPECT_GT(bloomed.At(x, y).r, plain.At(x, y).r + 10) << "the halo reaches past the edge";
     EXPECT_LE(bloomed.At(2, 2).r, 8) << "far corners stay dark";
     EXPECT_GE(bloomed.At(80, 45).r, 250) << "the object itself stays bright";
+}
+
+// A gate as bright as the chapters' glowing gates filling a third of the view beside a dim wall: the
+// gate glows past its edge, and the wall and the sky beyond stay as they were, not washed out.
+// At a window's size the bloom chain has as many levels as in play.
+class WindowPixels : public EffectPixels {
+protected:
+    WindowPixels() {
+        width = 640;
+        height = 360;
+    }
+};
+
+TEST_F(WindowPixels, ALargeBrightGateGlowsWithoutWashingOutTheSceneAroundIt) {
+    auto glow = std::make_shared<engine::Material>("Emissive");
+    glow->SetColor("_Color", engine::Color(1, 0.85f, 0.45f, 1));
+    glow->SetFloat("_Emission", 3);
+    auto* gate = AddShape(engine::PrimitiveType::Box, {-0.9f, 0, 3}, glow);
+    gate->transform()->SetLocalScale({1.2f, 3, 0.2f});
+    auto wallColour = std::make_shared<engine::Material>("Unlit");
+    wallColour->SetColor("_Color", engine::Color(0.3f, 0.3f, 0.3f, 1));
+    auto* wall = AddShape(engine::PrimitiveType::Box, {1.6f, 0, 3}, wallColour);
+    wall->transform()->SetLocalScale({1.2f, 3, 0.2f});
+    auto* path = camera->gameObject()->AddComponent<BloomCrepuscularMSAA>();
+    path->Intensity = 0.5f;
+
+    path->SetBloom(false);
+    Frame();
+    const engine::Image plain = Frame();
+    path->SetBloom(true);
+    const engine::Image bloomed = Frame();
+
+    // The gate spans x 160 to 290 on the middle row, the wall 430 to 550.
+    const int y = 180;
+    const engine::Rgba8 gatePixel = bloomed.At(224, y);
+    EXPECT_GE(gatePixel.r, 250) << "the gate is at full brightness";
+    EXPECT_LE(gatePixel.b, 160) << "in its own colour, not white";
+    EXPECT_GT(bloomed.At(304, y).r, plain.At(304, y).r + 10) << "it glows past its edge";
+    EXPECT_LE(bloomed.At(340, y).r, 30) << "the glow fades within a short way";
+    EXPECT_LE(bloomed.At(500, y).r, plain.At(500, y).r + 10) << "the wall keeps its shade";
+    EXPECT_LE(bloomed.At(636, 4).r, 10) << "the far sky stays dark";
 }
 
 TEST_F(EffectPixels, SonarRingsLightARingOnTheSurface) {
