@@ -395,3 +395,94 @@ def write(path, objects):
     with open(path, "w") as f:
         f.write(text)
 
+
+# The achievement of a chapter's whole set of art pieces: ACH_LEVEL_1_ART for chapter 1 and on.
+def art_achievement(chapter):
+    return 22 + chapter
+
+
+ART_SIZE = [0.28, 0.2, 0.02]
+ART_WORLD_SCALE = 2.5
+
+
+def art_board(obj_id, art_id, count, position, chapter):
+    """Art piece art_id of a chapter's count: a glowing picture turning above the floor, collected by
+    walking into it, and the picture frame it then flies into before the camera, with one place a
+    piece and the count of pieces found."""
+    rig, pieces, label = obj_id + "Rig", obj_id + "Pieces", obj_id + "Count"
+    objs = [
+        obj(obj_id, "ArtPiece%d" % art_id, position, components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 2.4, 1.6], "center": [0, 1.2, 0]},
+            {"type": "ArtBoard", "_ID": art_id, "_achievementID": art_achievement(chapter),
+             "_myCamera": ref(rig, "Transform"), "_cameraFade": ref(rig, "UIAlpha"),
+             "_completeEffect": ref(obj_id + "Flash", "UIAlpha"),
+             "_completedPiecesScale": ref(pieces, "UIScale"), "_progress": ref(label + "Text", "Text"),
+             "_graphics": ref(obj_id + "Picture", "Transform"), "_collider": ref(obj_id, "BoxCollider"),
+             "_particles": ref(obj_id + "Sparkle", "ParticleSystem"), "_duration": 4,
+             "_pickCurve": [[0, 0, 0, 0], [1, 1, 0, 0]],
+             "_completedPieces": [ref(f"{obj_id}Slot{i}", "Transform") for i in range(count)]}]),
+        # The lying piece is the frame's piece at a larger scale, so that the flight shrinks it into place.
+        obj(obj_id + "Picture", "Picture", [0, 1.3, 0], scale=[ART_WORLD_SCALE] * 3, parent=obj_id,
+            components=[{"type": "RotateObject", "_rotationSpeedY": 0.6}]),
+        block(obj_id + "PictureMesh", "Mesh", [0, 0, 0], ART_SIZE, "GreyboxGlow", parent=obj_id + "Picture",
+              collider=False),
+        obj(obj_id + "Sparkle", "Sparkle", [0, 1.3, 0], parent=obj_id, components=[
+            {"type": "ParticleSystem", "playOnAwake": True, "looping": True, "startLifetime": 1.2,
+             "startSpeed": 0.4, "startSize": 0.06, "startColor": [1, 0.9, 0.6, 1], "maxParticles": 40,
+             "emissionRate": 12, "shapeAngle": 60}]),
+        # The frame before the camera, shown at a pick-up.
+        obj(rig, "ArtFrame", parent=obj_id, active=False, components=[
+            {"type": "UIAlpha", "_canvasGroup": ref(label, "CanvasGroup"), "_duration": 0.6,
+             "_lerpCurve": [[0, 0, 1, 1], [1, 1, 1, 1]]}]),
+        block(obj_id + "Backing", "Backing", [0, 0, 1.21], [0.34 * count + 0.1, 0.34, 0.01], "GreyboxWood",
+              parent=rig, collider=False),
+        obj(pieces, "Pieces", [0, 0, 1.2], parent=rig, components=[
+            {"type": "UIScale", "_transform": ref(pieces, "Transform"), "_from": [1, 1, 1], "_to": [1.08, 1.08, 1],
+             "_duration": 0.25, "_pingPong": True}]),
+        {"id": label, "name": "Count", "parent": rig, "rect": {"anchoredPosition": [0, 0], "sizeDelta": [400, 300]},
+         "transform": {"position": [0, -0.1, 1.19], "scale": [0.002, 0.002, 1]},
+         "components": [{"type": "Canvas", "renderMode": 2}, {"type": "CanvasGroup"}]},
+        {"id": label + "Text", "name": "Text", "parent": label, "rect": {"anchoredPosition": [0, -110], "sizeDelta": [400, 60]},
+         "components": [{"type": "Text", "text": "", "fontSize": 40, "alignment": 4, "color": [1, 1, 1, 1],
+                         "raycastTarget": False}]},
+        {"id": obj_id + "Flash", "name": "Flash", "parent": label, "rect": {"anchoredPosition": [0, 50], "sizeDelta": [400, 200]},
+         "components": [{"type": "UIImage", "color": [1, 1, 1, 0], "raycastTarget": False},
+                        {"type": "UIAlpha", "_image": ref(obj_id + "Flash", "UIImage"), "_duration": 0.3,
+                         "_lerpCurve": [[0, 0, 0, 0], [1, 0.6, 0, 0]]}]},
+    ]
+    for i in range(count):
+        place = f"{obj_id}Place{i}"
+        objs += [marker(place, f"Place{i}", [(i - (count - 1) / 2) * 0.34, 0, 0], parent=pieces),
+                 obj(f"{obj_id}Slot{i}", f"Slot{i}", parent=place, active=False),
+                 block(f"{obj_id}Slot{i}Mesh", "Mesh", [0, 0, 0], ART_SIZE, "GreyboxGlow", parent=f"{obj_id}Slot{i}",
+                       collider=False)]
+    return objs
+
+
+def art_boards(prefix, chapter, positions):
+    """A chapter's art pieces, one at each position."""
+    objs = []
+    for i, position in enumerate(positions):
+        objs += art_board(f"{prefix}{i}", i, len(positions), position, chapter)
+    return objs
+
+
+def write_art_cards(counts):
+    """The art side of each chapter's tile in the chapter list, chapter 1 first: one picture a piece,
+    side by side (the list shows those collected), and the storage the list finds them in."""
+    folder = os.path.join(ASSETS, "prefabs", "art")
+    os.makedirs(folder, exist_ok=True)
+    entries = []
+    for chapter, count in enumerate(counts, 1):
+        name = f"Chapter{chapter}Art"
+        objs = [{"id": "art", "name": name, "rect": {"sizeDelta": [260, 220]}}]
+        width = 240 / max(count, 1)
+        for i in range(count):
+            objs.append({"id": f"piece{i}", "name": f"Piece{i}", "parent": "art",
+                         "rect": {"anchoredPosition": [(i - (count - 1) / 2) * width, 0],
+                                  "sizeDelta": [width - 12, (width - 12) * ART_SIZE[1] / ART_SIZE[0]]},
+                         "components": [{"type": "UIImage", "color": [1, 0.85, 0.45, 1], "raycastTarget": False}]})
+        write(os.path.join(folder, name + ".json"), objs)
+        entries.append({"_name": name, "_gameObject": f"prefabs/art/{name}.json"})
+    with open(os.path.join(folder, "ChapterArts.json"), "w") as f:
+        f.write(json.dumps({"_data": entries}) + "\n")

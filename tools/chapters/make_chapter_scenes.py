@@ -57,8 +57,10 @@ def chapter1():
     o += g.fingers("tutorialCanvas", [("finger1", False), ("finger2", False), ("finger3", False),
                                       ("finger4", True), ("fingerDoor", True)])
     o += g.hints("hint", ["entryButtonsCam", "towerCam", "boxCam", "towerCam"])
+    # Art pieces off the way: by the start, beside the tower and before the final wall.
+    o += g.art_boards("art", 1, CHAPTER1_ART)
     o.append({"id": "level", "name": "Level", "components": [{
-        "type": "Level0", "LEVEL_ID": "level1",
+        "type": "Level0", "LEVEL_ID": "level1", "ArtPieces": len(CHAPTER1_ART),
         # ACH_LEVEL_1_COMPLETED, _EXPERT and _GENIUS.
         "_levelCompletedAchievement": 1, "_levelExpertAchievement": 9, "_levelGeniusAchievement": 16,
         "cameraOutroTarget": g.ref("outro", "Transform"),
@@ -132,10 +134,12 @@ def chapter2():
     o.append(g.marker("checkpoint1", "Checkpoint1", [18, 0.92, -13]))
     o.append(g.marker("checkpoint2", "Checkpoint2", [0, 0.92, 8]))
     o += g.fingers("tutorialCanvas", [("fingerDoor", False)])
+    # Art pieces beyond each side tower and behind the main tower's row.
+    o += g.art_boards("art", 2, CHAPTER2_ART)
     o += g.hints("hint", ["tower1Cam", "tower1BoxCam", "tower1Cam", "tower2View", "tower2Cam", "tower2BoxCam",
                          "tower2Cam", "mainCam"])
     o.append({"id": "level", "name": "Level", "components": [{
-        "type": "Level1", "LEVEL_ID": "level2",
+        "type": "Level1", "LEVEL_ID": "level2", "ArtPieces": len(CHAPTER2_ART),
         # ACH_LEVEL_2_COMPLETED, _EXPERT and _GENIUS.
         "_levelCompletedAchievement": 2, "_levelExpertAchievement": 10, "_levelGeniusAchievement": 17,
         "cameraOutroTarget": g.ref("outro", "Transform"),
@@ -159,6 +163,7 @@ def chapter2():
 def main():
     g.write(os.path.join(SCENES, "Chapter1.json"), chapter1())
     g.write(os.path.join(SCENES, "Chapter2.json"), chapter2())
+    g.write_art_cards([len(CHAPTER1_ART), len(CHAPTER2_ART)])
 
 
 if __name__ == "__main__":

@@ -1,14 +1,20 @@
 // The chapter list of the real host scene: its tiles as the stored record has them, the choice a click
 // makes between a chapter in order and a replay, and the scroll strip.
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
+#include "engine/core/JsonFile.h"
 #include "engine/input/InputState.h"
+#include "game/foundation/Achievement.h"
 #include "game/input/InputManager.h"
 #include "game/ui/LevelView.h"
 #include "tests/game/ui/ShellFixture.h"
 
 namespace {
 
+const char* const kChapterScenes[] = {"Tutorial", "Chapter1", "Chapter2", "Chapter3",
+                                      "Chapter4", "Chapter5", "Chapter6", "Chapter7"};
 const char* const kChapterIds[] = {"tutorial", "level1",           "level2",        "level_maze",
                                    "level4",   "level_stonehenge", "level_8stones", "level_planetarium"};
 
@@ -234,6 +240,66 @@ TEST_F(ChapterSelect, ATileWithoutCollectedArtStaysOnItsFront) {
     tile->OnArtExit();
     h->RunSeconds(1);
     EXPECT_TRUE(tile->_previewParent->gameObject()->activeSelf());
+}
+
+// The art pieces a shipped chapter scene holds: each board's flag and achievement, and the number of
+// flags its level script makes in the record.
+struct SceneArt {
+    std::vector<int> ids;
+    std::vector<int> achievements;
+    int levelPieces = 0;
+};
+
+SceneArt ArtOf(const std::string& scene) {
+    engine::Json doc;
+    std::string error;
+    SceneArt art;
+    EXPECT_TRUE(
+        engine::ReadJsonFile(std::string(TARNEL_DEFAULT_ASSETS) + "/scenes/" + scene + ".json", doc, error))
+        << error;
+    for (const engine::Json& object : doc.value("objects", engine::Json::array()))
+        for (const engine::Json& c : object.value("components", engine::Json::array())) {
+            if (c.value("type", "") == "ArtBoard") {
+                art.ids.push_back(c.value("_ID", 0));
+                art.achievements.push_back(c.value("_achievementID", 0));
+            }
+            if (c.contains("LEVEL_ID")) art.levelPieces = c.value("ArtPieces", 0);
+        }
+    return art;
+}
+
+TEST_F(ChapterSelect, EachTileCountsTheArtPiecesItsChapterHoldsAndShowsTheFoundOnes) {
+    SaveData data = Progress(3, 4, 3);
+    (*data.levelsProgress)[1]->artPieces = std::vector<bool>{false, true, false};
+    (*data.levelsProgress)[2]->artPieces = std::vector<bool>{true, true, true};
+    OpenList(data);
+    int chaptersWithArt = 0;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(kChapterScenes[i]);
+        SceneArt art = ArtOf(kChapterScenes[i]);
+        const int total = static_cast<int>(art.ids.size());
+        EXPECT_EQ(gui->levelsData[static_cast<size_t>(i)].ArtTotal, total)
+            << "the list counts the scene's pieces";
+        EXPECT_EQ(art.levelPieces, total) << "the record keeps one flag a piece";
+        std::vector<int> expected(art.ids.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::sort(art.ids.begin(), art.ids.end());
+        EXPECT_EQ(art.ids, expected) << "each piece its own flag";
+        for (int achievement : art.achievements)
+            EXPECT_EQ(achievement, static_cast<int>(Achievement::ACH_LEVEL_1_ART) + i - 1);
+        if (total > 0) ++chaptersWithArt;
+    }
+    EXPECT_GE(chaptersWithArt, 2) << "chapters 1 and 2 hold art";
+
+    EXPECT_EQ(Tile(1)->_pieces->text, "1/3");
+    EXPECT_EQ(Tile(2)->_pieces->text, "3/3");
+    // The chapter's card shows the found pieces only.
+    ASSERT_EQ(Tile(1)->_artParent->childCount(), 1);
+    engine::Transform* card = Tile(1)->_artParent->GetChild(0);
+    ASSERT_EQ(card->childCount(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(card->GetChild(k)->gameObject()->activeSelf(), k == 1) << "piece " << k;
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
 } // namespace
