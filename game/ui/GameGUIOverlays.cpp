@@ -1,5 +1,6 @@
 // The full-screen cover, the loading overlay, the main menu canvas and the in-chapter display.
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/TouchPad.h"
 #include "game/foundation/Functions.h"
 #include "game/foundation/GameSettings.h"
 #include "game/input/PlayerController.h"
@@ -58,6 +59,9 @@ void GameGUI::DeactivateLoading(float delay, float fadeDelay) {
 }
 
 void GameGUI::InitSettings() {
+    if (engine::GameObject* pad = lookPad.Get())
+        if (auto* touchPad = pad->GetComponent<engine::TouchPad>(); touchPad && GameSettings::Instance())
+            touchPad->Sensitivity = GameSettings::Instance()->saveData.options.sensitivity;
     SetActive(resetContainerGO, false);
     if (ActiveSceneNamed("Credits")) return;
     SetActive(pauseButton, true);

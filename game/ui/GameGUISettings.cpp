@@ -6,7 +6,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchPad.h"
 #include "game/effects/AudioManager.h"
 #include "game/effects/AudioMenu.h"
 #include "game/effects/FXManager.h"
@@ -120,7 +122,10 @@ void GameGUI::OnSettingsButton() {
 void GameGUI::OnSensitivitySliderChanged() {
     Options* options = StoredOptions();
     engine::Slider* slider = sensitivitySlider.Get();
-    if (options && slider) options->sensitivity = slider->value;
+    if (!options || !slider) return;
+    options->sensitivity = slider->value;
+    if (engine::GameObject* pad = lookPad.Get())
+        if (auto* touchPad = pad->GetComponent<engine::TouchPad>()) touchPad->Sensitivity = slider->value;
 }
 
 void GameGUI::OnSensitivitySliderUp() {
@@ -243,6 +248,9 @@ void GameGUI::InitControls() {
     Place(lookPadImageRect, switched ? left : right, false, {s * 250, 175});
     if (engine::RectTransform* joy = moveJoyImageRect.Get()) joy->anchoredPosition = {s * 107, -98};
     if (engine::RectTransform* stick = moveStickImageRect.Get()) stick->anchoredPosition = {s * 107, -98};
+    if (engine::GameObject* joy = moveJoy.Get())
+        if (auto* joystick = joy->GetComponent<engine::OnScreenJoystick>())
+            joystick->SetRestPosition({s * 107, -98});
 }
 
 void GameGUI::OnShowResetConfirmation() {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/time/Clock.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TouchPad.h"
 #include "game/input/TapManager.h"
 #include "tests/game/input/InputFixture.h"
 
@@ -56,11 +60,11 @@ TEST_P(TapByTimeAndDistance, RaisesAtTheStartPosition) {
 INSTANTIATE_TEST_SUITE_P(
     Presses, TapByTimeAndDistance,
     ::testing::Values(TapCase{"Short", 2, {0, 0}, 0, true}, TapCase{"WithinTime", 3, {0, 0}, 0, true},
-                      TapCase{"TooLong", 4, {0, 0}, 0, false}, TapCase{"HalfPixel", 3, {0.5f, 0}, 0, true},
-                      TapCase{"HalfPixelTooLong", 4, {0, 0.5f}, 0, false},
-                      TapCase{"OnePixel", 3, {1, 0}, 0, false}, TapCase{"TwoPixels", 3, {0, -2}, 0, false},
-                      TapCase{"DiagonalUnderAPixel", 3, {0.6f, 0.6f}, 0, true},
-                      TapCase{"DiagonalOverAPixel", 3, {0.8f, -0.8f}, 0, false},
+                      TapCase{"TooLong", 4, {0, 0}, 0, false}, TapCase{"AWobble", 3, {3, -4}, 0, true},
+                      TapCase{"AWobbleTooLong", 4, {0, 5}, 0, false},
+                      TapCase{"NinePixels", 3, {9, 0}, 0, true}, TapCase{"TenPixels", 3, {0, -10}, 0, false},
+                      TapCase{"DiagonalUnderTen", 3, {7, 7}, 0, true},
+                      TapCase{"DiagonalOverTen", 3, {7.2f, -7.2f}, 0, false},
                       TapCase{"Finger9", 3, {0, 0}, 9, true}, TapCase{"Finger10", 3, {0, 0}, 10, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -90,10 +94,62 @@ TEST_F(TapTest, APressAndLiftWithinOneFrameTaps) {
     EXPECT_EQ(tapped, std::vector<Vector3>{Vector3(10, 10, 0)});
 }
 
-TEST_F(TapTest, WhilePausedEveryReleaseIsInTime) {
+TEST_F(TapTest, PressesAreTimedInRealTimeAndThePauseTakesNone) {
+    struct Case {
+        const char* name;
+        float timeScale;
+        int frames;
+        bool taps;
+    };
+    const Case cases[] = {{"SlowMotionShort", 0.25f, 3, true},
+                          {"SlowMotionLong", 0.25f, 4, false},
+                          {"Paused", 0, 2, false},
+                          {"PausedLong", 0, 40, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Time::SetTimeScale(c.timeScale);
+        Press(0, {10, 10}, c.frames);
+        EXPECT_EQ(tapped.size(), c.taps ? 1u : 0u);
+        tapped.clear();
+    }
+    engine::Time::SetTimeScale(1);
+    // Held from before the pause into it, or from the pause out of it.
+    Frame([](InputState& s) { s.InjectTouch(0, TouchPhase::Began, {10, 10}); });
     engine::Time::SetTimeScale(0);
-    Press(0, {10, 10}, 40);
-    EXPECT_EQ(tapped.size(), 1u);
+    Frame([](InputState& s) { s.InjectTouch(0, TouchPhase::Ended, {10, 10}); });
+    Frame([](InputState& s) { s.InjectTouch(1, TouchPhase::Began, {10, 10}); });
+    engine::Time::SetTimeScale(1);
+    Frame([](InputState& s) { s.InjectTouch(1, TouchPhase::Ended, {10, 10}); });
+    EXPECT_TRUE(tapped.empty());
+}
+
+TEST_F(TapTest, TapsOnTheInterfaceStayOutOfTheWorldButTheLookPadLetsThemThrough) {
+    engine::RectTransform* canvas = engine::RectTransform::Create("Canvas", nullptr, host);
+    canvas->gameObject()->AddComponent<engine::Canvas>();
+    canvas->gameObject()->AddComponent<engine::GraphicRaycaster>();
+    Make("EventSystem")->AddComponent<engine::EventSystem>();
+    auto box = [&](const char* name, Vector2 centre, Vector2 size, engine::Transform* parent) {
+        engine::RectTransform* r = engine::RectTransform::Create(name, parent, host);
+        r->anchorMin = r->anchorMax = {0, 0};
+        r->anchoredPosition = centre;
+        r->sizeDelta = size;
+        r->gameObject()->AddComponent<engine::UIImage>();
+        return r->gameObject();
+    };
+    engine::GameObject* pad = box("LookPad", {960, 360}, {640, 720}, canvas);
+    pad->AddComponent<engine::TouchPad>();
+    box("Hint", {260, 300}, {40, 40}, pad->transform());
+    box("PauseButton", {1200, 660}, {80, 80}, canvas);
+    box("Joystick", {200, 200}, {400, 400}, canvas);
+    Frame();
+    Press(0, {1200, 660}, 2);
+    Press(1, {100, 100}, 2);
+    EXPECT_TRUE(tapped.empty()) << "the pause button and the joystick are the interface";
+    Press(2, {700, 500}, 2);
+    Press(3, {900, 300}, 2);
+    Press(4, {500, 600}, 2);
+    EXPECT_EQ(tapped, (std::vector<Vector3>{{700, 500, 0}, {900, 300, 0}, {500, 600, 0}}))
+        << "the look pad and what lies on it, and the open world";
 }
 
 TEST_F(TapTest, AFirstTouchFromAnotherModeAlreadyCounts) {
