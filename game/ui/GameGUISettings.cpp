@@ -67,8 +67,12 @@ void GameGUI::InitSettingValues() {
 
     InputManager* input = InputManager::Instance();
     engine::Slider* sensitivity = sensitivitySlider.Get();
-    if (sensitivity && input && input->CurrentInput() == InputTypes::Touch)
+    if (sensitivity && input && input->CurrentInput() == InputTypes::Touch) {
+        // Widening the range notifies a value it had to clamp; the stored one goes in first so that
+        // the slider's own start value is never written over what the player chose.
+        sensitivity->SetValueWithoutNotify(options->sensitivity);
         sensitivity->SetMaxValue(TouchSensitivityMax);
+    }
     // Filled without writing back: a slider's range must not lower what the player chose elsewhere.
     if (sensitivity) sensitivity->SetValueWithoutNotify(options->sensitivity);
     if (engine::Slider* sound = soundSlider.Get()) sound->SetValueWithoutNotify(options->soundVolume);
