@@ -11,6 +11,7 @@
 #include "game/effects/RenderPathLinks.h"
 #include "game/foundation/Analytics.h"
 #include "game/foundation/GameSettings.h"
+#include "game/input/FirstPersonController.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/LevelBase.h"
@@ -176,6 +177,17 @@ engine::Scene* SceneLoadedWithTheHost() {
 bool StoryActive() {
     StoryManager* story = StoryManager::Instance();
     return story && story->IsStoryActive;
+}
+
+bool PlayerHasTheControls() {
+    PlayerController* players = PlayerController::Instance();
+    FirstPersonController* fps = players ? players->controller.Get() : nullptr;
+    return fps && fps->enabled();
+}
+
+bool CoachTeachesTheControls() {
+    TutorialManager* coach = TutorialManager::Instance();
+    return coach && (coach->showingHowToStep || coach->showingLookStep || coach->showingMoveStep);
 }
 
 } // namespace
@@ -385,6 +397,14 @@ void GameGUI::HandleInputChanged(InputTypes input) {
     for (engine::GraphicRaycaster* raycaster : {_menuCanvasRaycaster.Get(), _pauseCanvasRaycaster.Get(),
                                                 _chaptersCanvasRaycaster.Get(), _quitCanvasRaycaster.Get()})
         if (raycaster) raycaster->SetEnabled(pointer);
+    // The touch controls follow the input while the player walks: a touch brings them up, a key, the
+    // mouse or a pad puts them away. Puzzles and the pause give them back through the controls switch,
+    // and the coach shows them itself while it teaches them.
+    if (isLevelLoaded && !isPaused && !isSolvingPuzzle && PlayerHasTheControls() &&
+        !CoachTeachesTheControls()) {
+        SetActive(moveJoy, input == InputTypes::Touch);
+        SetActive(lookPad, input == InputTypes::Touch);
+    }
 }
 
 void GameGUI::SetHintContainerVisible(bool visible) {

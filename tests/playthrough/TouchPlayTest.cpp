@@ -181,6 +181,27 @@ TEST_F(TouchPlay, OneThumbWalksWhileTheOtherLooksOnEitherHand) {
     }
 }
 
+TEST_F(TouchPlay, TheControlsComeUpWithATouchAndGoAwayWithTheMouse) {
+    StoreRecord(2, false);
+    BootIntoTheTutorial();
+    const Vector2 move = MoveThumb(false);
+    ASSERT_TRUE(RunUntil([&] { return OnTop(move, gui->moveJoy.Get()); }, 3));
+    h->Inject([](engine::InputState& s) { s.InjectMouseMove({640, 360}, {30, 0}); });
+    h->RunFrames(1);
+    ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::KeyboardAndMouse);
+    EXPECT_FALSE(gui->moveJoy->activeInHierarchy() || gui->lookPad->activeInHierarchy());
+
+    Tap(0, move);
+    ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::Touch);
+    ASSERT_TRUE(OnTop(move, gui->moveJoy.Get()) && OnTop(LookThumb(false), gui->lookPad.Get()));
+    const Vector3 start = Position();
+    Finger(0, TouchPhase::Began, move);
+    h->RunFrames(1);
+    Finger(0, TouchPhase::Moved, move + Vector2(0, 60));
+    h->RunFrames(20);
+    EXPECT_GT(glm::distance(Position(), start), 1.0f);
+}
+
 TEST_F(TouchPlay, TheCoachsExercisesAreDoneWithThePadAndTheJoystick) {
     StoreRecord(0, false);
     BootIntoTheTutorial();
