@@ -225,7 +225,7 @@ TEST_F(GlDeviceTest, FloatTargetsKeepValuesAboveOne) {
     }
 }
 
-TEST_F(GlDeviceTest, BloomPassesCutAtTheThresholdAndAddOverTheBase) {
+TEST_F(GlDeviceTest, BloomPassesCutAtTheThresholdAndComposeOverTheBase) {
     if (!device_->SupportsFormat(RenderTextureFormat::RGBA16F)) {
         GTEST_SKIP() << "no half-float targets";
     }
@@ -249,16 +249,32 @@ TEST_F(GlDeviceTest, BloomPassesCutAtTheThresholdAndAddOverTheBase) {
     device_->Blit(source.get(), bright.get(), &bloom, 0);
     EXPECT_NEAR(read(bright.get()).r, 128, 2) << "3 keeps what lies above the threshold of 1";
 
-    device_->BeginCamera(Camera(base, {0.2f, 0.4f, 0.8f, 1.0f}));
-    device_->BeginCamera(Camera(bright, {1.0f, 1.0f, 1.0f, 1.0f}));
-    auto composed = hdr();
+    // The composite adds the bloom over the base as it is below the knee of 0.8; above it the sum
+    // rolls off to full brightness at most, keeping its hue.
+    struct Case {
+        Color base, bloom;
+        float r, g, b; // read at a quarter
+    };
+    const Case cases[] = {
+        {{0.2f, 0.1f, 0.05f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}, 25.5f, 19.1f, 15.9f}, // (base + 2 bloom) / 4
+        {{0.2f, 0.4f, 0.8f, 1.0f},
+         {1.0f, 1.0f, 1.0f, 1.0f},
+         50.1f,
+         54.6f,
+         63.75f}, // (2.2, 2.4, 2.8) / 2.8 / 4
+    };
     bloom.SetTexture("_BaseTex", base);
     bloom.SetFloat("_Intensity", 2.0f);
-    device_->Blit(bright.get(), composed.get(), &bloom, 4);
-    const Rgba8 c = read(composed.get());
-    EXPECT_NEAR(c.r, 140, 2); // (0.2 + 2) / 4
-    EXPECT_NEAR(c.g, 153, 2);
-    EXPECT_NEAR(c.b, 179, 2);
+    for (const Case& k : cases) {
+        device_->BeginCamera(Camera(base, k.base));
+        device_->BeginCamera(Camera(bright, k.bloom));
+        auto composed = hdr();
+        device_->Blit(bright.get(), composed.get(), &bloom, 4);
+        const Rgba8 c = read(composed.get());
+        EXPECT_NEAR(c.r, k.r, 2);
+        EXPECT_NEAR(c.g, k.g, 2);
+        EXPECT_NEAR(c.b, k.b, 2);
+    }
 }
 
 TEST_F(GlDeviceTest, LitSurfaceTakesTheSunAndAmbient) {
