@@ -269,6 +269,9 @@ def slide(obj_id, prefab, position, rotation=None):
         {"id": cv, "name": "Canvas", "parent": obj_id, "rect": {"anchoredPosition": [0, 0], "sizeDelta": [size, size]},
          "transform": {"position": [0, 1.6, -0.01], "scale": [1.0 / size, 1.0 / size, 1]},
          "components": [{"type": "Canvas", "renderMode": 2}, {"type": "GraphicRaycaster"}, {"type": "CanvasGroup"}]},
+        # The surface the pointer presses and swipes on, behind the cells.
+        {"id": obj_id + "Surface", "name": "Surface", "parent": cv, "rect": grid.rect([0, 0], size),
+         "components": [{"type": "UIImage", "color": [1, 1, 1, 0]}]},
         # One piece of the slid path: a bar across its cell, and the head marker on its own layer above
         # the pieces drawn before it.
         {"id": obj_id + "Line", "name": "Line", "parent": cv, "active": False, "rect": grid.rect([0, 0], grid.SQUARE),
