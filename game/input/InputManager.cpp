@@ -252,13 +252,17 @@ bool InputManager::GetFireButtonPressed() const {
 bool InputManager::GetExitButtonPressed() const {
     switch (_currentInput) {
     case InputTypes::KeyboardAndMouse:
-        return Input::GetMouseButtonDown(1);
+        return Input::GetMouseButtonDown(1) || Input::GetKeyDown(KeyCode::Backspace);
     case InputTypes::Touch:
         return false;
     case InputTypes::Gamepad:
         return GetButtonPressed(SimpleJoystickButton::Circle);
     }
     return false;
+}
+
+bool InputManager::GetHelpButtonPressed() const {
+    return _currentInput == InputTypes::KeyboardAndMouse && Input::GetKeyDown(KeyCode::H);
 }
 
 bool InputManager::GetEscapeButtonPressed() const {

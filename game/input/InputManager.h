@@ -40,8 +40,11 @@ public:
     bool GetButtonUp(SimpleJoystickButton button) const;
 
     bool GetFireButtonPressed() const;
+    // Leaving a view: the right button or Backspace, the pad's Circle.
     bool GetExitButtonPressed() const;
     bool GetEscapeButtonPressed() const;
+    // Asking for the help or hint on offer: H on the keyboard.
+    bool GetHelpButtonPressed() const;
     bool GetMoveJoystickSecondaryZoneDown() const;
 
     // Runs before every other Update so the whole frame sees one input type.

@@ -88,6 +88,11 @@ bool PlayerHoldsItem() {
     return players && players->IsHoldingItem();
 }
 
+engine::Ref<PuzzleBase>& LastEntered() {
+    static engine::Ref<PuzzleBase> puzzle;
+    return puzzle;
+}
+
 void SetMarkerAngle(engine::Transform* pivot, float angle) {
     if (pivot) pivot->SetLocalRotation(engine::Euler(0, 0, angle));
 }
@@ -100,6 +105,11 @@ void AddTriggerListener(engine::GameObject* go, engine::EventTriggerType type,
 }
 
 } // namespace
+
+PuzzleBase* PuzzleBase::InView() {
+    PuzzleBase* puzzle = LastEntered().Get();
+    return puzzle && puzzle->isActive ? puzzle : nullptr;
+}
 
 void PuzzleBase::Awake() {
     // The canvas keeps no camera of its own, so it is seen and aimed at through whichever camera is
@@ -184,6 +194,7 @@ void PuzzleBase::Awake() {
 
 void PuzzleBase::Update() {
     TryEnterByRay();
+    HandleDesktopKeys();
     SwingMarkers();
     _exitThisFrame = false;
 }
@@ -235,6 +246,18 @@ bool PuzzleBase::TryEnterByRay() {
     return true;
 }
 
+void PuzzleBase::HandleDesktopKeys() {
+    if (!isActive || isPanning || PuzzleHubs::IsPaused()) return;
+    if (CurrentInputType() != InputTypes::KeyboardAndMouse) return;
+    InputManager* input = InputManager::Instance();
+    if (!input) return;
+    if (input->GetHelpButtonPressed() && isShowingHelpDesk && helpButtonGO &&
+        helpButtonGO->activeInHierarchy())
+        OnHelpClicked();
+    else if (input->GetExitButtonPressed())
+        OnExitClicked();
+}
+
 void PuzzleBase::SwingMarkers() {
     if (isHelpDeskAvailable) {
         _currentHelpAngle = engine::Lerp(_currentHelpAngle, _targetAngle, MarkerFollow);
@@ -283,6 +306,7 @@ void PuzzleBase::OnPuzzleClicked() {
     // Entering again while the view is open would save the panel's pose as the first-person pose.
     if (!isInteractable || isPanning || isActive || PlayerHoldsItem()) return;
     SetDisplayChildrenActive(true);
+    LastEntered() = this;
     if (CurrentInputType() != InputTypes::Gamepad) _targetExitAngle = OpenAngle();
 
     PlayGameSound(&AudioGame::puzzleEnter);

@@ -103,6 +103,9 @@ public:
     Tarnel* TarnelBase() const { return _tarnelBase.Get(); }
     int TarnelTier() const { return _tarnelTier; }
 
+    // The puzzle whose view is open, if any.
+    static PuzzleBase* InView();
+
     // Creation step: wires the markers, help and exit, and hides the display's children.
     void Awake() override;
     // Frame step: entering by ray, marker swing.
@@ -208,6 +211,9 @@ protected:
 
 private:
     bool TryEnterByRay();
+    // The open view's keys with keyboard and mouse: the exit keys leave, the help key takes the help
+    // desk's help when it is offered.
+    void HandleDesktopKeys();
     void SwingMarkers();
     void SetDisplayChildrenActive(bool state);
     bool ZoneContains(const engine::Vector3& worldPoint) const;

@@ -5,6 +5,8 @@
 
 void GameGUI::ShowGDPR() {
     SetActive(gdprCanvasGO, true);
+    // The panel is answered with the pointer, so it shows.
+    SetCursor(true, false);
 }
 
 void GameGUI::ClearGDPR() {

@@ -4,6 +4,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/effects/AudioMenu.h"
 #include "game/foundation/Analytics.h"
+#include "game/input/InputManager.h"
 #include "game/levels/LevelBase.h"
 #include "game/levels/StoryManager.h"
 #include "game/ui/CameraDirector.h"
@@ -43,6 +44,21 @@ LevelBase* ActiveLevel() {
 
 void HintButton::Start() {
     if (engine::UIImage* image = helpImage.Get()) image->sprite = helpIconON;
+}
+
+void HintButton::Update() {
+    InputManager* input = InputManager::Instance();
+    if (!input || !input->GetHelpButtonPressed() || !IsOffered()) return;
+    OnHintButton();
+    OnHintYesButton();
+}
+
+bool HintButton::IsOffered() const {
+    GameGUI* gui = GameGUI::Instance();
+    if (!gui || !gui->IsInGame() || gui->IsSolvingPuzzle() || gui->IsPaused() || _isShowingHint) return false;
+    engine::Button* button = helpButton.Get();
+    return button && button->gameObject()->activeInHierarchy() && button->IsInteractable() &&
+           HintAt(activeHintIndex);
 }
 
 HintBase* HintButton::HintAt(int index) const {

@@ -30,6 +30,9 @@ public:
     engine::Ref<engine::GameObject> helpPopupAvailable;
 
     void Start() override;
+    // With the pointer locked in first person the button cannot be clicked: the help key asks for
+    // the hint on offer instead.
+    void Update() override;
 
     // Starts the poll for a chapter just loaded (one per load); StopHintPoll ends it with the chapter.
     void StartHintPoll();
@@ -45,6 +48,8 @@ public:
     void RestoreHints();
 
     bool IsShowingHint() const { return _isShowingHint; }
+    // A hint is on offer: its button shows and takes clicks.
+    bool IsOffered() const;
 
 private:
     HintBase* HintAt(int index) const;

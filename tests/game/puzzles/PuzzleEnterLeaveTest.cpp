@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "tests/game/puzzles/PuzzleFixture.h"
@@ -234,4 +238,46 @@ TEST_F(PuzzleTest, APanelWithoutAnExitMarkerCanStillBeLeftByItsButton) {
     puzzle->exitButton->onClick.Invoke();
     harness.RunUntil([&] { return !puzzle->isPanning; }, 60);
     EXPECT_FALSE(puzzle->isActive);
+}
+
+TEST_F(PuzzleTest, WithKeyboardAndMouseBackspaceOrTheRightButtonLeavesTheView) {
+    const std::vector<std::pair<const char*, std::function<void(engine::InputState&, bool)>>> exits = {
+        {"Backspace",
+         [](engine::InputState& s, bool down) { s.InjectKey(engine::KeyCode::Backspace, down); }},
+        {"right button", [](engine::InputState& s, bool down) { s.InjectMouseButton(1, down); }},
+    };
+    LoadPuzzle();
+    for (const auto& [name, press] : exits) {
+        SCOPED_TRACE(name);
+        Enter();
+        ASSERT_TRUE(puzzle->isActive);
+        puzzle->isAbleToExit = false;
+        Frame([&](engine::InputState& s) { press(s, true); });
+        Frame([&](engine::InputState& s) { press(s, false); });
+        EXPECT_TRUE(puzzle->isActive) << "a view that may not be left stays";
+        puzzle->isAbleToExit = true;
+        Frame([&](engine::InputState& s) { press(s, true); });
+        Frame([&](engine::InputState& s) { press(s, false); });
+        EXPECT_TRUE(puzzle->isPanning) << "the key leaves";
+        harness.RunUntil([&] { return !puzzle->isPanning; }, 60);
+        EXPECT_FALSE(puzzle->isActive);
+        EXPECT_TRUE(player->enabled());
+        // Back out of the zone, so the next walk in is an entry.
+        HoldFor(engine::KeyCode::S, 1.5);
+    }
+}
+
+TEST_F(PuzzleTest, TheHelpKeyTakesTheHelpDesksHelpOnlyWhileTheViewIsOpen) {
+    LoadPuzzle();
+    auto pressH = [this] {
+        Hold(engine::KeyCode::H);
+        Hold(engine::KeyCode::H, false);
+    };
+    pressH();
+    EXPECT_TRUE(puzzle->calls.empty());
+    Enter();
+    ASSERT_TRUE(puzzle->isShowingHelpDesk);
+    pressH();
+    EXPECT_EQ(puzzle->calls, std::vector<std::string>{"help"});
+    EXPECT_TRUE(puzzle->isActive) << "help is no exit";
 }

@@ -9,6 +9,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/Analytics.h"
+#include "game/input/InputManager.h"
 #include "game/levels/LevelBase.h"
 #include "game/levels/StoryManager.h"
 #include "game/puzzles/PuzzleHubs.h"
@@ -231,3 +232,33 @@ TEST_F(HintButtonTest, NoClosesThePopupWithItsFadeAndACinematicCameraKeepsItShut
 }
 
 } // namespace
+
+TEST_F(HintButtonTest, WithKeyboardAndMouseTheHelpKeyAsksForTheHintOnOffer) {
+    Make("InputManager")->AddComponent<InputManager>();
+    h.RunFrames(1);
+    ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::KeyboardAndMouse);
+    int shows = 0;
+    Hint(2)->OnShow.Add([&] { ++shows; });
+    auto pressH = [&] {
+        h.Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::H, true); });
+        h.RunFrames(1);
+        h.Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::H, false); });
+        h.RunFrames(1);
+    };
+    pressH();
+    EXPECT_EQ(shows, 0) << "nothing on offer";
+
+    Ready(2);
+    hintButton->ShowHintButton(2);
+    gui->IsSolvingPuzzle(true);
+    pressH();
+    EXPECT_EQ(shows, 0) << "a puzzle view has its own help";
+    gui->IsSolvingPuzzle(false);
+
+    pressH();
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(HintEvents(), std::vector<std::string>{"LogShowHint hint_2"});
+    EXPECT_FALSE(popup->activeSelf()) << "the key is the answer; no question to click";
+    pressH();
+    EXPECT_EQ(shows, 1) << "not again while the hint shows";
+}

@@ -93,6 +93,21 @@ TEST_F(Pointer, FollowsTheMouseWithPressedAndExitLooks) {
     EXPECT_FALSE(cursor->_main->gameObject()->activeInHierarchy());
 }
 
+TEST_F(Pointer, EachLookIsAnArrowPictureWhoseTipIsWhereTheMouseIs) {
+    UseMouse({300, 200});
+    cursor->Visible(true);
+    harness.RunFrames(2);
+    engine::Canvas::ForceUpdateCanvases();
+    for (engine::UIImage* look : {cursor->_main.Get(), cursor->_onClick.Get(), cursor->_exit.Get()}) {
+        SCOPED_TRACE(look->gameObject()->name);
+        ASSERT_NE(look->sprite, nullptr) << "a picture, not a plain square";
+        // The arrow points to the picture's upper left corner.
+        const engine::Vector3 tip = look->rectTransform()->GetWorldCorners()[1];
+        EXPECT_NEAR(tip.x, 300, 1e-3f);
+        EXPECT_NEAR(tip.y, 200, 1e-3f);
+    }
+}
+
 TEST_F(Pointer, TheExitLookIsLeftAloneOnTouch) {
     cursor->SetExitCursorActive(true);
     EXPECT_FALSE(cursor->_exit->gameObject()->activeSelf());
