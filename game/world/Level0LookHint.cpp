@@ -10,7 +10,11 @@ TARNEL_REGISTER(Level0LookHint, HintBase) {
 }
 
 void Level0LookHint::ShowHint(Callback onCompleted) {
-    if (!IsAvailable()) return;
+    // Gone since it was offered: report at once, so whoever asked is not left waiting.
+    if (!IsAvailable()) {
+        if (onCompleted) onCompleted();
+        return;
+    }
     HintBase::ShowHint(std::move(onCompleted));
     StartCoroutine(IE_ShowHint());
 }

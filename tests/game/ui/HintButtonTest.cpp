@@ -7,6 +7,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/Analytics.h"
 #include "game/input/InputManager.h"
@@ -17,16 +18,19 @@
 #include "game/ui/GameGUI.h"
 #include "game/ui/HintButton.h"
 #include "game/world/HintBase.h"
+#include "game/world/Level0LookHint.h"
 
 namespace {
 
 // The shell with the hint button and its popup (as the host scene places them) in the host scene, and a
-// chapter with four plain hints, none ready, taken as the active level. Frames of 50 ms.
+// chapter with three plain hints and a look hint, none ready, taken as the active level. Frames of 50 ms.
 class HintButtonTest : public ::testing::Test {
 protected:
     HintButtonTest() : h({.frameStep = 0.05, .loadBuildList = false}) {
         host = h.LoadSceneJson(R"({"objects": [
-            {"id": "hud", "name": "GameCanvas", "rect": {"sizeDelta": [1280, 720]}, "components": [{"type": "Canvas"}]},
+            {"id": "hud", "name": "GameCanvas", "rect": {"sizeDelta": [1280, 720]}, "components": [{"type": "Canvas"},
+              {"type": "GraphicRaycaster"}]},
+            {"id": "events", "name": "EventSystem", "components": [{"type": "EventSystem"}]},
             {"id": "hint", "prefab": "prefabs/ui/HintButton.json", "parent": "hud"}]})",
                                "MainMenu", engine::LoadSceneMode::Single);
         EXPECT_TRUE(h.ContentErrors().empty()) << h.ContentErrors().front();
@@ -44,10 +48,11 @@ protected:
         std::string refs;
         for (int i = 0; i < 4; ++i) {
             const std::string id = "h" + std::to_string(i);
+            const std::string type = i == 3 ? "Level0LookHint" : "HintBase";
             objects += R"({"id": ")" + id + R"(", "name": "Hint)" + std::to_string(i) +
-                       R"(", "components": [{"type": "HintBase", "_hintID": "hint_)" + std::to_string(i) +
-                       R"(", "IsActiveWhenAvailable": true}]},)";
-            refs += std::string(i ? "," : "") + R"({"ref": ")" + id + R"(/HintBase"})";
+                       R"(", "components": [{"type": ")" + type + R"(", "_hintID": "hint_)" +
+                       std::to_string(i) + R"(", "IsActiveWhenAvailable": true}]},)";
+            refs += std::string(i ? "," : "") + R"({"ref": ")" + id + "/" + type + R"("})";
         }
         chapter = h.LoadSceneJson(R"({"objects": [)" + objects +
                                       R"({"id": "level", "name": "Level", "components": [{"type": "LevelBase",
@@ -71,6 +76,24 @@ protected:
         for (const auto& e : analytics->sentEvents)
             if (e.rfind("LogShowHint", 0) == 0) out.push_back(e);
         return out;
+    }
+    // A mouse click at the middle of an element of the overlay canvas.
+    void Click(engine::GameObject* element) {
+        auto* rect = dynamic_cast<engine::RectTransform*>(element->transform());
+        rect->PlaceChain();
+        const auto c = rect->GetWorldCorners();
+        const engine::Vector2 at((c[0] + c[2]) * 0.5f);
+        h.Inject([at](engine::InputState& s) { s.InjectMouseMove(at); });
+        h.RunFrames(1);
+        h.Inject([](engine::InputState& s) { s.InjectMouseButton(0, true); });
+        h.RunFrames(1);
+        h.Inject([](engine::InputState& s) { s.InjectMouseButton(0, false); });
+        h.RunFrames(1);
+    }
+    engine::GameObject* Named(const std::string& name) {
+        for (engine::RectTransform* r : h.engine().FindObjectsOfType<engine::RectTransform>(true))
+            if (r->gameObject()->name == name) return r->gameObject();
+        return nullptr;
     }
     bool Shown() const {
         return fadeObject->activeSelf() && button->gameObject()->activeSelf() && button->interactable;
@@ -213,6 +236,23 @@ TEST_F(HintButtonTest, YesShowsTheOfferedHintAndItsReportBringsTheButtonBack) {
     ASSERT_TRUE(Hint(2)->OnHintCompleted);
     Hint(2)->OnHintCompleted();
     EXPECT_TRUE(button->gameObject()->activeSelf());
+}
+
+TEST_F(HintButtonTest, AHintGoneBeforeYesStillBringsTheButtonBack) {
+    Ready(3);
+    hintButton->ShowHintButton(3);
+    h.RunSeconds(0.5);
+    ASSERT_TRUE(Shown());
+    Click(button->gameObject());
+    ASSERT_TRUE(question->activeInHierarchy()) << "the click reached the button";
+    // The look hint's step is done elsewhere while the popup is up.
+    Hint(3)->IsAvailable(false);
+    h.RunSeconds(0.5);
+    Click(Named("Yes"));
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(HintEvents(), std::vector<std::string>{"LogShowHint hint_3"});
+    EXPECT_TRUE(button->gameObject()->activeSelf()) << "the hint reported without showing";
+    EXPECT_FALSE(hintButton->IsShowingHint());
 }
 
 TEST_F(HintButtonTest, NoClosesThePopupWithItsFadeAndACinematicCameraKeepsItShut) {

@@ -58,7 +58,7 @@ protected:
     engine::Collider* stranger = nullptr;
 };
 
-TEST_F(HintObjects, CameraHintsDoNothingAtAllWhileUnavailable) {
+TEST_F(HintObjects, CameraHintsOnlyReportWhileUnavailable) {
     int shows = 0, reports = 0;
     for (HintBase* hint : {static_cast<HintBase*>(look), static_cast<HintBase*>(peek)}) {
         hint->OnShow.Add([&] { ++shows; });
@@ -67,7 +67,7 @@ TEST_F(HintObjects, CameraHintsDoNothingAtAllWhileUnavailable) {
     }
     harness.RunSeconds(5);
     EXPECT_EQ(shows, 0);
-    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(reports, 2) << "each reports at once, so the hint button comes back";
     EXPECT_FALSE(director->IsCameraCinematic());
 }
 
