@@ -82,8 +82,11 @@ protected:
         CameraDirector* director = CameraDirector::Instance();
         return (!director || !director->IsCameraCinematic()) && !gui->IsSolvingPuzzle() && bot->ControlsOn();
     }
+    // Idle for a moment: a show that follows a solve has had its chance to start.
     void WaitIdle(double seconds = 25) {
-        ASSERT_TRUE(RunUntil([&] { return Idle(); }, seconds)) << "the chapter never settles";
+        int idleFrames = 0;
+        ASSERT_TRUE(RunUntil([&] { return (idleFrames = Idle() ? idleFrames + 1 : 0) > 15; }, seconds))
+            << "the chapter never settles";
     }
 
     // Presses an interface button of the shell, found by name once it shows.
@@ -106,10 +109,13 @@ protected:
         const std::string name = puzzle->gameObject()->name;
         engine::Ref<PuzzleBase> alive(puzzle);
         auto open = [alive] { return alive && alive->IsActive() && !alive->isPanning; };
-        if (!leg.empty()) Walk(leg, open);
+        auto entered = [alive] { return alive && alive->IsActive(); };
+        if (!leg.empty()) Walk(leg, entered);
+        // A zone stepped into on the last stride opens the view a frame later.
+        bot->Frames(2);
         ASSERT_TRUE(alive) << name << " is gone";
         // Looks at the panel, then steps up to it.
-        if (!open()) {
+        if (!alive->IsActive()) {
             ASSERT_TRUE(bot->AimAt(puzzle->transform()->position() + puzzle->transform()->up() * 1.6f));
         }
         Waypoint zone{name, puzzle->transform(), {0, 0, -1.5f}, 0.3f};
@@ -160,18 +166,25 @@ protected:
             if (p->slots[i].GetCode() == digit) continue;
             engine::GameObject* touch = p->slots[i].myTouch.Get();
             ASSERT_NE(touch, nullptr);
-            engine::Vector2 at = bot->ScreenOfRect(touch) - engine::Vector2(0, 60);
-            bot->MouseTo(at);
-            bot->Frames(1);
-            bot->MouseButton(SDL_BUTTON_LEFT, true);
-            bot->Frames(1);
-            for (int step = 0; step < 200 && p->slots[i].GetCode() != digit; ++step) {
-                at.y += 2;
+            // Strokes upwards from below the wheel's middle, as a thumb does, until the digit shows, the
+            // last one on to the middle of its face so that the wheel does not snap back when let go.
+            int past = 0;
+            for (int stroke = 0; stroke < 12 && past < 18; ++stroke) {
+                engine::Vector2 at = bot->ScreenOfRect(touch) - engine::Vector2(0, 80);
                 bot->MouseTo(at);
                 bot->Frames(1);
+                bot->MouseButton(SDL_BUTTON_LEFT, true);
+                bot->Frames(1);
+                for (int step = 0; step < 80 && past < 18; ++step) {
+                    if (p->slots[i].GetCode() == digit) ++past;
+                    at.y += 2;
+                    bot->MouseTo(at);
+                    bot->Frames(1);
+                }
+                bot->MouseButton(SDL_BUTTON_LEFT, false);
+                bot->Seconds(0.4);
+                if (p->slots[i].GetCode() != digit) past = 0;
             }
-            bot->MouseButton(SDL_BUTTON_LEFT, false);
-            bot->Seconds(0.5);
             ASSERT_EQ(p->slots[i].GetCode(), digit) << "wheel " << i << " does not turn to the code";
         }
     }

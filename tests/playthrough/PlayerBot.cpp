@@ -18,6 +18,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/input/FirstPersonController.h"
 #include "game/input/PlayerController.h"
+#include "game/ui/CameraDirector.h"
+#include "game/ui/GameGUI.h"
 
 namespace {
 
@@ -355,6 +357,12 @@ float PlayerBot::Yaw() const {
     return p ? Heading(p->transform()->forward()) : 0.0f;
 }
 
+float PlayerBot::ViewYaw() const {
+    FirstPersonController* p = Player();
+    engine::Camera* camera = p ? p->M_Camera() : nullptr;
+    return camera ? Heading(camera->transform()->forward()) : Yaw();
+}
+
 float PlayerBot::Pitch() const {
     FirstPersonController* p = Player();
     engine::Camera* camera = p ? p->M_Camera() : nullptr;
@@ -410,23 +418,23 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
 
 ::testing::AssertionResult PlayerBot::TurnTo(float yaw, float pitch, double seconds) {
     const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
-    // A show that has taken the controls away gives them back before the turn starts.
-    if (!RunUntil([&] { return ControlsOn(); }, 40))
-        return ::testing::AssertionFailure() << "the controls stay off: " << Describe();
     for (int i = 0; i < frames; ++i) {
-        const float dy = WrapDegrees(yaw - Yaw()), dp = pitch - Pitch();
+        // A show that takes the controls away gives them back before the turn goes on.
+        if (!ControlsOn() && !RunUntil([&] { return ControlsOn(); }, 40))
+            return ::testing::AssertionFailure() << "the controls stay off: " << Describe();
+        const float dy = WrapDegrees(yaw - ViewYaw()), dp = pitch - Pitch();
         if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f) {
             if (device == Device::Gamepad) PadStick(false, {0, 0});
             return ::testing::AssertionSuccess();
         }
-        const float yawBefore = Yaw(), pitchBefore = Pitch();
+        const float yawBefore = ViewYaw(), pitchBefore = Pitch();
         Look(dy, dp);
         const float commandX = device == Device::Gamepad ? std::clamp(dy / yawGain_, -1.0f, 1.0f)
                                                          : std::clamp(dy / yawGain_, -60.0f, 60.0f);
         const float commandY = device == Device::Gamepad ? std::clamp(dp / pitchGain_, -1.0f, 1.0f)
                                                          : std::clamp(dp / pitchGain_, -60.0f, 60.0f);
         Frames(1);
-        Learn(yawGain_, commandX, WrapDegrees(Yaw() - yawBefore));
+        Learn(yawGain_, commandX, WrapDegrees(ViewYaw() - yawBefore));
         Learn(pitchGain_, commandY, Pitch() - pitchBefore);
     }
     if (device == Device::Gamepad) PadStick(false, {0, 0});
@@ -439,14 +447,18 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
     engine::Camera* camera = p ? p->M_Camera() : nullptr;
     if (!camera) return ::testing::AssertionFailure() << "no player camera to aim with";
     const engine::Vector3 d = world - camera->transform()->position();
-    const float yaw = Heading(d);
-    const float pitch = glm::degrees(std::atan2(-d.y, std::hypot(d.x, d.z)));
-    auto turned = TurnTo(yaw, pitch, seconds);
+    auto turned = TurnTo(Heading(d), glm::degrees(std::atan2(-d.y, std::hypot(d.x, d.z))), seconds);
     if (!turned) return turned;
-    const engine::Vector2 at = ScreenOf(world);
-    if (glm::length(at - ScreenCentre()) > 0.05f * ScreenSize().y)
-        return ::testing::AssertionFailure() << Point(world) << " is not under the crosshair";
-    return ::testing::AssertionSuccess();
+    // Then by what the screen shows, until the point sits under the crosshair.
+    const float focal = ScreenSize().y * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    for (int i = 0; i < 30; ++i) {
+        const engine::Vector2 off = ScreenOf(world) - ScreenCentre();
+        if (glm::length(off) < 0.02f * ScreenSize().y) return ::testing::AssertionSuccess();
+        Look(glm::degrees(std::atan(off.x / focal)) * 0.7f, -glm::degrees(std::atan(off.y / focal)) * 0.7f);
+        Frames(1);
+    }
+    return ::testing::AssertionFailure()
+           << Point(world) << " does not come under the crosshair: " << Describe();
 }
 
 void PlayerBot::Jump() {
@@ -468,6 +480,9 @@ std::string PlayerBot::Describe() const {
             if (hit->gameObject) text += ", before '" + hit->gameObject->name + "'";
     }
     if (!ControlsOn()) text += ", without the controls";
+    if (GameGUI* shell = GameGUI::Instance(); shell && shell->IsSolvingPuzzle()) text += ", in a puzzle";
+    if (CameraDirector* director = CameraDirector::Instance(); director && director->IsCameraCinematic())
+        text += ", in a camera show";
     return text;
 }
 

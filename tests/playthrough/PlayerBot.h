@@ -97,7 +97,9 @@ public:
 
     static FirstPersonController* Player();
     engine::Vector3 Position() const;
+    // Headings in degrees: the body's (which the move keys follow) and the view's.
     float Yaw() const;
+    float ViewYaw() const;
     float Pitch() const;
     bool ControlsOn() const;
     // Where a waypoint lies in the world now.

@@ -279,6 +279,9 @@ def slide(obj_id, prefab, position, rotation=None):
         {"id": obj_id + "LineHead", "name": "Head", "parent": obj_id + "Line", "rect": grid.rect([0, 0], grid.SQUARE * 0.5),
          "components": [{"type": "Canvas", "overrideSorting": True},
                         {"type": "UIImage", "enabled": False, "raycastTarget": False}]},
+        # Behind the cells and the exit: a swipe anywhere on the grid is passed to the puzzle.
+        {"id": obj_id + "Swipe", "name": "SwipeArea", "parent": cv, "rect": grid.rect([0, 0], size),
+         "components": [{"type": "UIImage", "color": [1, 1, 1, 0]}, {"type": "OnDragHandleSender"}]},
         {"id": obj_id + "ExitButton", "name": "ExitButton", "parent": cv,
          "rect": grid.rect([size / 2 + 60, -size / 2], 80), "components": [{"type": "UIImage"}, {"type": "Button"}]},
         {"id": obj_id + "Flash", "name": "Flash", "parent": cv, "rect": grid.rect([0, 0], size),
