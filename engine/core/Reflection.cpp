@@ -15,7 +15,8 @@ void LoadContext::Error(const std::string& message) {
     errors.push_back(where.empty() ? message : where + ": " + message);
 }
 
-std::shared_ptr<void> LoadContext::LoadAsset(std::type_index type, const std::string& path, std::string& error) {
+std::shared_ptr<void> LoadContext::LoadAsset(std::type_index type, const std::string& path,
+                                             std::string& error) {
     return Assets::Load(type, path, error);
 }
 
@@ -45,10 +46,19 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
     std::vector<const TypeInfo*> chain;
-    for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+    for (const TypeInfo* t = this; t; t = t->base)
+        chain.push_back(t);
     std::vector<const FieldInfo*> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (auto& f : (*it)->fields) out.push_back(&f);
+        for (auto& f : (*it)->fields)
+            out.push_back(&f);
+    return out;
+}
+
+std::vector<std::string> TypeInfo::UnsetReferences(const Object* object) const {
+    std::vector<std::string> out;
+    for (const FieldInfo* f : AllFields())
+        if (f->unsetReferences && !f->optional) f->unsetReferences(object, f->name, out);
     return out;
 }
 
@@ -61,7 +71,8 @@ std::map<std::string, const TypeInfo*>& Types() {
 
 bool TypeRegistry::Add(const TypeInfo& type) {
     auto [it, inserted] = Types().emplace(type.name, &type);
-    if (!inserted && it->second != &type) std::fprintf(stderr, "type '%s' registered twice\n", type.name.c_str());
+    if (!inserted && it->second != &type)
+        std::fprintf(stderr, "type '%s' registered twice\n", type.name.c_str());
     return inserted;
 }
 
@@ -72,7 +83,8 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : Types()) out.push_back(t);
+    for (auto& [n, t] : Types())
+        out.push_back(t);
     return out;
 }
 
@@ -96,8 +108,10 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {
         std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         int n = 0;
-        if (s.size() == 7 && s[0] == '#') n = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b);
-        else if (s.size() == 9 && s[0] == '#') n = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a);
+        if (s.size() == 7 && s[0] == '#')
+            n = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b);
+        else if (s.size() == 9 && s[0] == '#')
+            n = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a);
         if (n < 3) return ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         c = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
         return;
@@ -111,7 +125,9 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {
     c = Color(v[0], v[1], v[2], v[3]);
 }
 
-Json FieldCodec<Color>::Write(const Color& c, SaveContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json FieldCodec<Color>::Write(const Color& c, SaveContext&) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
 void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, LoadContext& ctx) {
     if (!j.is_array()) return ctx.Error("expected a curve: a list of [time, value, inTangent, outTangent]");
@@ -131,7 +147,8 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, LoadCont
 
 Json FieldCodec<AnimationCurve>::Write(const AnimationCurve& c, SaveContext&) {
     Json out = Json::array();
-    for (auto& k : c.Keys()) out.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    for (auto& k : c.Keys())
+        out.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
     return out;
 }
 
@@ -142,7 +159,8 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, LoadContext& ctx) {
     if (j.contains("colors"))
         for (auto& k : j["colors"]) {
             if (!k.is_array() || k.size() != 4) return ctx.Error("expected a colour key [time, r, g, b]");
-            colors.push_back({Color(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()), k[0].get<float>()});
+            colors.push_back(
+                {Color(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()), k[0].get<float>()});
         }
     if (j.contains("alphas"))
         for (auto& k : j["alphas"]) {
@@ -155,8 +173,10 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, LoadContext& ctx) {
 
 Json FieldCodec<Gradient>::Write(const Gradient& g, SaveContext&) {
     Json colors = Json::array(), alphas = Json::array();
-    for (auto& k : g.ColorKeys()) colors.push_back(Json::array({k.time, k.color.r, k.color.g, k.color.b}));
-    for (auto& k : g.AlphaKeys()) alphas.push_back(Json::array({k.time, k.alpha}));
+    for (auto& k : g.ColorKeys())
+        colors.push_back(Json::array({k.time, k.color.r, k.color.g, k.color.b}));
+    for (auto& k : g.AlphaKeys())
+        alphas.push_back(Json::array({k.time, k.alpha}));
     Json out = {{"colors", colors}, {"alphas", alphas}};
     if (g.Mode() == GradientMode::Fixed) out["fixed"] = true;
     return out;

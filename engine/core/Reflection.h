@@ -22,8 +22,12 @@ class LoadContext {
 public:
     virtual ~LoadContext() = default;
     // {"ref": "id"} or {"ref": "id/Type"}; null when unknown (the caller reports it).
-    virtual Object* ResolveRef(const std::string& ref) { (void)ref; return nullptr; }
-    virtual std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, std::string& error);
+    virtual Object* ResolveRef(const std::string& ref) {
+        (void)ref;
+        return nullptr;
+    }
+    virtual std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path,
+                                            std::string& error);
 
     void Error(const std::string& message);
     std::string file, object, field;
@@ -36,7 +40,10 @@ public:
 class SaveContext {
 public:
     virtual ~SaveContext() = default;
-    virtual Json RefToJson(const Object* target) { (void)target; return nullptr; }
+    virtual Json RefToJson(const Object* target) {
+        (void)target;
+        return nullptr;
+    }
     // Assets are written as their path under assets/; a clone passes them through unchanged.
     virtual Json AssetToJson(const std::shared_ptr<void>& asset);
 };
@@ -45,6 +52,11 @@ template <class Holder> struct BasicField {
     std::string name;
     std::function<void(Holder*, const Json&, LoadContext&)> read;
     std::function<Json(const Holder*, SaveContext&)> write;
+    // Adds the paths of the references this field leaves empty; none for fields that hold no reference.
+    std::function<void(const Holder*, const std::string& path, std::vector<std::string>& out)>
+        unsetReferences;
+    // The content may leave this field's references empty: play copes without them.
+    bool optional = false;
 };
 using FieldInfo = BasicField<Object>;
 
@@ -70,6 +82,8 @@ public:
     bool IsA(const TypeInfo& other) const;
     // Fields of the base types first, in declaration order.
     std::vector<const FieldInfo*> AllFields() const;
+    // The paths of the references an object of this type leaves empty, optional fields aside.
+    std::vector<std::string> UnsetReferences(const Object* object) const;
 };
 
 class TypeRegistry {
@@ -82,6 +96,7 @@ public:
 } // namespace engine
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/ReferenceCheck.h"
 
 namespace engine {
 
@@ -90,14 +105,25 @@ template <class T, class Holder> class FieldList {
 public:
     explicit FieldList(std::vector<BasicField<Holder>>& out) : out_(out) {}
     template <class M> FieldList& Field(const std::string& name, M T::*member) {
-        out_.push_back(BasicField<Holder>{
-            name,
-            [member](Holder* h, const Json& j, LoadContext& ctx) {
-                FieldCodec<M>::Read(j, static_cast<T*>(h)->*member, ctx);
-            },
-            [member](const Holder* h, SaveContext& ctx) {
-                return FieldCodec<M>::Write(static_cast<const T*>(h)->*member, ctx);
-            }});
+        BasicField<Holder> field;
+        field.name = name;
+        field.read = [member](Holder* h, const Json& j, LoadContext& ctx) {
+            FieldCodec<M>::Read(j, static_cast<T*>(h)->*member, ctx);
+        };
+        field.write = [member](const Holder* h, SaveContext& ctx) {
+            return FieldCodec<M>::Write(static_cast<const T*>(h)->*member, ctx);
+        };
+        if constexpr (ReferenceCheck<M>::holdsReferences)
+            field.unsetReferences = [member](const Holder* h, const std::string& path,
+                                             std::vector<std::string>& out) {
+                ReferenceCheck<M>::Collect(static_cast<const T*>(h)->*member, path, out);
+            };
+        out_.push_back(std::move(field));
+        return *this;
+    }
+    // Marks the field just added as one whose references the content may leave empty.
+    FieldList& Optional() {
+        out_.back().optional = true;
         return *this;
     }
 
@@ -135,7 +161,8 @@ public:
         info.name = name;
         info.base = base;
         info.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
-        if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
+                      std::is_default_constructible_v<T>)
             info.create = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> b(info);
         if (reflect) reflect(b);
@@ -172,21 +199,23 @@ private:
 } // namespace engine
 
 // Inside a class body, first: declares the type's registration.
-#define TARNEL_OBJECT(T)                                                                                         \
-public:                                                                                                          \
-    static const ::engine::TypeInfo& StaticType();                                                             \
-    const ::engine::TypeInfo* GetTypeInfo() const override { return &StaticType(); }                          \
-                                                                                                                 \
+#define TARNEL_OBJECT(T)                                                                                     \
+public:                                                                                                      \
+    static const ::engine::TypeInfo& StaticType();                                                           \
+    const ::engine::TypeInfo* GetTypeInfo() const override {                                                 \
+        return &StaticType();                                                                                \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 // In the type's .cpp, inside its namespace, followed by a body that registers fields on `t`:
 //   TARNEL_REGISTER(Door, Behaviour) { t.Field("openTime", &Door::openTime); }
-#define TARNEL_REGISTER(T, Base)                                                                                 \
-    static void tarnel_reflect_##T(::engine::TypeBuilder<T>& t);                                               \
-    const ::engine::TypeInfo& T::StaticType() {                                                                \
-        static const ::engine::TypeInfo info =                                                                 \
-            ::engine::TypeBuilder<T>::template Make<T>(#T, &Base::StaticType(), &tarnel_reflect_##T);           \
-        return info;                                                                                           \
-    }                                                                                                          \
-    [[maybe_unused]] static const bool tarnel_registered_##T = ::engine::TypeRegistry::Add(T::StaticType());    \
+#define TARNEL_REGISTER(T, Base)                                                                             \
+    static void tarnel_reflect_##T(::engine::TypeBuilder<T>& t);                                             \
+    const ::engine::TypeInfo& T::StaticType() {                                                              \
+        static const ::engine::TypeInfo info =                                                               \
+            ::engine::TypeBuilder<T>::template Make<T>(#T, &Base::StaticType(), &tarnel_reflect_##T);        \
+        return info;                                                                                         \
+    }                                                                                                        \
+    [[maybe_unused]] static const bool tarnel_registered_##T = ::engine::TypeRegistry::Add(T::StaticType()); \
     static void tarnel_reflect_##T([[maybe_unused]] ::engine::TypeBuilder<T>& t)

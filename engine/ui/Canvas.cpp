@@ -12,6 +12,7 @@ namespace engine {
 TARNEL_REGISTER(Canvas, Behaviour) {
     t.Field("renderMode", &Canvas::renderMode)
         .Field("worldCamera", &Canvas::worldCamera)
+        .Optional()
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting);

@@ -11,7 +11,8 @@ namespace engine {
 
 TARNEL_REGISTER(EventSystem, Behaviour) {
     t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
-        .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
+        .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject)
+        .Optional();
     t.Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject);
 }
 

@@ -10,11 +10,13 @@ namespace engine {
 TARNEL_REGISTER(Graphic, Behaviour) {
     t.Field("color", &Graphic::color)
         .Field("raycastTarget", &Graphic::raycastTarget)
-        .Field("material", &Graphic::material);
+        .Field("material", &Graphic::material)
+        .Optional();
 }
 
 TARNEL_REGISTER(UIImage, Graphic) {
     t.Field("sprite", &UIImage::sprite)
+        .Optional()
         .Field("imageType", &UIImage::type)
         .Field("fillMethod", &UIImage::fillMethod)
         .Field("fillOrigin", &UIImage::fillOrigin)

@@ -10,8 +10,10 @@ namespace engine {
 TARNEL_REGISTER(Selectable, Behaviour) {
     t.Field("interactable", &Selectable::interactable)
         .Field("navigation", &Selectable::navigation)
+        .Optional()
         .Field("colors", &Selectable::colors)
-        .Field("targetGraphic", &Selectable::targetGraphic);
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Optional();
     t.Method("Select", &Selectable::Select);
     t.Method("SetInteractable", &Selectable::SetInteractable);
 }
@@ -24,6 +26,7 @@ TARNEL_REGISTER(Toggle, Selectable) {
     t.Field("isOn", &Toggle::isOn)
         .Field("graphic", &Toggle::graphic)
         .Field("group", &Toggle::group)
+        .Optional()
         .Field("onValueChanged", &Toggle::onValueChanged);
     t.Method("SetIsOn", &Toggle::SetIsOn);
     t.Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);

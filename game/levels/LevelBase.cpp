@@ -23,6 +23,7 @@ TARNEL_REGISTER(LevelBase, engine::Behaviour) {
         .Field("hints", &LevelBase::hints)
         .Field("_bloomCrepuscularMSAA", &LevelBase::_bloomCrepuscularMSAA)
         .Field("_postProcessEffects", &LevelBase::_postProcessEffects)
+        .Optional()
         .Field("playerCheckpoints", &LevelBase::playerCheckpoints);
     t.Method("PanCameraOutro", &LevelBase::PanCameraOutro);
 }

@@ -13,7 +13,8 @@ TARNEL_REGISTER(Tutorial, LevelBase) {
     t.Field("doorPuzzle", &Tutorial::doorPuzzle)
         .Field("endLevelDoor", &Tutorial::endLevelDoor)
         .Field("_endLevelTrigger", &Tutorial::_endLevelTrigger)
-        .Field("simpleDoor", &Tutorial::simpleDoor);
+        .Field("simpleDoor", &Tutorial::simpleDoor)
+        .Optional();
 }
 
 namespace {

@@ -35,6 +35,7 @@ struct AnchorPoint {
         f.Field("index", &AnchorPoint::index)
             .Field("gridPosition", &AnchorPoint::gridPosition)
             .Field("image", &AnchorPoint::image)
+            .Optional()
             .Field("squareImage", &AnchorPoint::squareImage)
             .Field("childImage", &AnchorPoint::childImage)
             .Field("square", &AnchorPoint::square)

@@ -14,6 +14,7 @@ TARNEL_REGISTER(PuzzleButtons, PuzzleBase) {
         .Field("pressedEmmisiveColor", &PuzzleButtons::pressedEmmisiveColor)
         .Field("code", &PuzzleButtons::code)
         .Field("puzzleButtonsHelper", &PuzzleButtons::puzzleButtonsHelper)
+        .Optional()
         .Field("_gridSelectionOffset", &PuzzleButtons::_gridSelectionOffset)
         .Field("_gridSelectionAdjust", &PuzzleButtons::_gridSelectionAdjust)
         .Field("_localSelectionOfset", &PuzzleButtons::_localSelectionOfset)

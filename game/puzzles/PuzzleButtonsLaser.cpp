@@ -14,6 +14,7 @@ TARNEL_REGISTER(PuzzleButtonsLaser, PuzzleBase) {
         .Field("pressedEmmisiveColor", &PuzzleButtonsLaser::pressedEmmisiveColor)
         .Field("code", &PuzzleButtonsLaser::code)
         .Field("puzzleButtonsHelper", &PuzzleButtonsLaser::puzzleButtonsHelper)
+        .Optional()
         .Field("_activateParticles", &PuzzleButtonsLaser::_activateParticles)
         .Field("buttons", &PuzzleButtonsLaser::buttons);
     t.Method("StoneButtonShot", &PuzzleButtonsLaser::StoneButtonShot)

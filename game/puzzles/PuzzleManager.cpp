@@ -11,7 +11,9 @@ TARNEL_REGISTER(PuzzleManager, Behaviour) {
         .Field("lineColors", &PuzzleManager::lineColors)
         .Field("lineAnchors", &PuzzleManager::lineAnchors)
         .Field("gridSquare", &PuzzleManager::gridSquare)
+        .Optional()
         .Field("gridColliderSquare", &PuzzleManager::gridColliderSquare)
+        .Optional()
         .Field("squareSizes", &PuzzleManager::squareSizes)
         .Field("spaceSizes", &PuzzleManager::spaceSizes);
 }

@@ -5,10 +5,15 @@
 
 TARNEL_REGISTER(UIAlpha, UIEffect) {
     t.Field("_canvasGroup", &UIAlpha::_canvasGroup)
+        .Optional()
         .Field("_image", &UIAlpha::_image)
+        .Optional()
         .Field("_text", &UIAlpha::_text)
+        .Optional()
         .Field("_meshRenderer", &UIAlpha::_meshRenderer)
+        .Optional()
         .Field("_spriteRenderer", &UIAlpha::_spriteRenderer)
+        .Optional()
         .Field("_meshPropertyType", &UIAlpha::_meshPropertyType)
         .Field("_spritePropertyType", &UIAlpha::_spritePropertyType)
         .Field("_meshRendererColorPropertyName", &UIAlpha::_meshRendererColorPropertyName)

@@ -4,9 +4,11 @@
 
 TARNEL_REGISTER(UIFollow, engine::Behaviour) {
     t.Field("_camera", &UIFollow::_camera)
+        .Optional()
         .Field("canvas", &UIFollow::canvas)
         .Field("canvasRectT", &UIFollow::canvasRectT)
         .Field("objectToFollow", &UIFollow::objectToFollow)
+        .Optional()
         .Field("offset", &UIFollow::offset)
         .Field("_lerp", &UIFollow::_lerp)
         .Field("_localOffset", &UIFollow::_localOffset)

@@ -2,7 +2,9 @@
 
 TARNEL_REGISTER(UIRotate, engine::Behaviour) {
     t.Field("_rectTransform", &UIRotate::_rectTransform)
+        .Optional()
         .Field("_transform", &UIRotate::_transform)
+        .Optional()
         .Field("_rotationVector", &UIRotate::_rotationVector);
 }
 

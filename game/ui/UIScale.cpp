@@ -4,7 +4,9 @@
 
 TARNEL_REGISTER(UIScale, UIEffect) {
     t.Field("_rectTransform", &UIScale::_rectTransform)
+        .Optional()
         .Field("_transform", &UIScale::_transform)
+        .Optional()
         .Field("_from", &UIScale::_from)
         .Field("_to", &UIScale::_to)
         .Field("_curve", &UIScale::_curve)

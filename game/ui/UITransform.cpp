@@ -4,7 +4,9 @@
 
 TARNEL_REGISTER(UITransform, UIEffect) {
     t.Field("_rectTransform", &UITransform::_rectTransform)
+        .Optional()
         .Field("_transform", &UITransform::_transform)
+        .Optional()
         .Field("_from", &UITransform::_from)
         .Field("_to", &UITransform::_to)
         .Field("_curve", &UITransform::_curve)

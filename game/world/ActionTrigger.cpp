@@ -2,6 +2,7 @@
 
 TARNEL_REGISTER(ActionTrigger, engine::Behaviour) {
     t.Field("_ornament", &ActionTrigger::_ornament)
+        .Optional()
         .Field("TriggerTag", &ActionTrigger::TriggerTag)
         .Field("DisableOnTrigger", &ActionTrigger::DisableOnTrigger);
     t.Method("SetActive", &ActionTrigger::SetActive);

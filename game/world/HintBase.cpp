@@ -2,6 +2,7 @@
 
 TARNEL_REGISTER(HintBase, engine::Behaviour) {
     t.Field("_myCollider", &HintBase::_myCollider)
+        .Optional()
         .Field("_hintID", &HintBase::_hintID)
         .Field("IsActiveWhenAvailable", &HintBase::IsActiveWhenAvailable)
         .Field("IsCompleted", &HintBase::IsCompleted);

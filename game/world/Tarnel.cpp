@@ -21,13 +21,16 @@ TARNEL_REGISTER(Tarnel, Behaviour) {
         .Field("effectPivot", &Tarnel::effectPivot)
         .Field("effectMesh", &Tarnel::effectMesh)
         .Field("cutoutMesh", &Tarnel::cutoutMesh)
+        .Optional()
         .Field("height", &Tarnel::height)
         .Field("tierSteps", &Tarnel::tierSteps)
         .Field("delay", &Tarnel::delay)
         .Field("unlockDuration", &Tarnel::unlockDuration)
         .Field("scalePuzzlesOnUnlock", &Tarnel::scalePuzzlesOnUnlock)
         .Field("roots", &Tarnel::roots)
-        .Field("rootsActive", &Tarnel::rootsActive);
+        .Optional()
+        .Field("rootsActive", &Tarnel::rootsActive)
+        .Optional();
     t.Method("SetUnlockedTier", &Tarnel::SetUnlockedTier)
         .Method("ActivateTarnelRoots", &Tarnel::ActivateTarnelRoots)
         .Method("SetPuzzleCompleted", &Tarnel::SetPuzzleCompleted);

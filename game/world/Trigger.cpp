@@ -13,11 +13,14 @@
 TARNEL_REGISTER(Trigger, engine::Behaviour) {
     t.Field("activationParticles", &Trigger::activationParticles)
         .Field("activationCameraTarget", &Trigger::activationCameraTarget)
+        .Optional()
         .Field("completionCameraTarget", &Trigger::completionCameraTarget)
+        .Optional()
         .Field("triggerTag", &Trigger::triggerTag)
         .Field("targetTransition", &Trigger::targetTransition)
         .Field("_noAnimations", &Trigger::_noAnimations)
         .Field("_triggerCollider", &Trigger::_triggerCollider)
+        .Optional()
         .Field("blockers", &Trigger::blockers)
         .Field("triggerDelay", &Trigger::triggerDelay);
     t.Method("SetTriggerCompleted", &Trigger::SetTriggerCompleted);

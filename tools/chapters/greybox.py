@@ -175,6 +175,12 @@ def touch_canvas(obj_id, parent, size):
             "components": [{"type": "Canvas", "renderMode": 2}, {"type": "GraphicRaycaster"}, {"type": "CanvasGroup"}]}
 
 
+def exit_button(obj_id, canvas, size):
+    """The button that leaves the view, by the canvas' lower right corner; the puzzle wires its click."""
+    return {"id": obj_id, "name": "ExitButton", "parent": canvas, "rect": grid.rect([size / 2 + 60, -size / 2], 80),
+            "components": [{"type": "UIImage"}, {"type": "Button"}]}
+
+
 def buttons(obj_id, prefab, position, rotation=None):
     """Push stones with the pattern of a stone prefab, as blocks on the panel, each under a pointer
     square that presses it, and presses the ones a held pointer passes over."""
@@ -202,18 +208,21 @@ def buttons(obj_id, prefab, position, rotation=None):
                                         {"eventID": 2, "callback": [{"target": board, "method": "OnPointerDown", "arg": i + 1}]},
                                         {"eventID": 0, "callback": [{"target": board, "method": "OnPointerEnter", "arg": i + 1}]},
                                         {"eventID": 3, "callback": [{"target": board, "method": "OnPointerUp"}]}]}]})
-        stones.append({"myTransform": ref(sid, "Transform")})
+        stones.append({"myTransform": ref(sid, "Transform"), "mySelection": ref(sid + "Touch", "RectTransform")})
     fields["buttons"] = stones
+    fields["exitButton"] = ref(cv + "Exit", "Button")
+    objs.append(exit_button(cv + "Exit", cv, 400))
     return panel(obj_id, obj_id, "PuzzleButtons", fields, position, rotation) + objs
 
 
 def slots(obj_id, position, rotation=None, active=True, code=None):
     """Four number wheels, and a code display of digit blocks 1 to 8 that the caller places."""
     cv = obj_id + "Canvas"
-    fields = {"slots": [{"myTransform": ref(f"{obj_id}Wheel{i}", "Transform"), "myTouch": ref(f"{obj_id}Touch{i}")}
-                        for i in range(4)],
+    fields = {"slots": [{"myTransform": ref(f"{obj_id}Wheel{i}", "Transform"), "myTouch": ref(f"{obj_id}Touch{i}"),
+                         "mySelection": ref(f"{obj_id}Touch{i}", "RectTransform")} for i in range(4)],
               "hints": [ref(obj_id + "Code", "PuzzleSlotsHint")],
-              "myCanvas": ref(cv, "Canvas"), "myCanvasGroup": ref(cv, "CanvasGroup")}
+              "myCanvas": ref(cv, "Canvas"), "myCanvasGroup": ref(cv, "CanvasGroup"),
+              "exitButton": ref(cv + "Exit", "Button")}
     if code:
         fields["code"] = code
     objs = [block(f"{obj_id}Wheel{i}", f"Wheel{i}", [-0.45 + 0.3 * i, 1.6, -0.05], [0.25, 0.4, 0.25],
@@ -223,6 +232,7 @@ def slots(obj_id, position, rotation=None, active=True, code=None):
     objs += [{"id": f"{obj_id}Touch{i}", "name": f"Touch{i}", "parent": cv,
               "rect": {"anchoredPosition": [(-0.45 + 0.3 * i) * 400, 0], "sizeDelta": [100, 200]},
               "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]}]} for i in range(4)]
+    objs.append(exit_button(cv + "Exit", cv, 400))
     return panel(obj_id, obj_id, "PuzzleSlots", fields, position, rotation, active) + objs
 
 
@@ -300,6 +310,7 @@ def slide(obj_id, prefab, position, rotation=None):
 def tower(obj_id, position, tiers, tier_steps, completion_target, roots=0):
     """A tower rising out of the ground (local z is up) with its tiers' puzzles by id."""
     fields = {"type": "Tarnel", "model": ref(obj_id + "Body", "Transform"),
+              "effectPivot": ref(obj_id + "Glow", "Transform"), "effectMesh": ref(obj_id + "GlowMesh", "MeshRenderer"),
               "modelBase": ref(obj_id + "Base", "Transform"),
               "dust": ref(obj_id + "Dust", "ParticleSystem"),
               "completionCameraTarget": ref(completion_target, "Transform"),
@@ -310,6 +321,11 @@ def tower(obj_id, position, tiers, tier_steps, completion_target, roots=0):
              "components": [fields]},
             marker(obj_id + "Body", "Body", [0, 0, -8.8], parent=obj_id),
             block(obj_id + "Column", "Column", [0, 0, 4.4], [2.4, 2.4, 8.8], "GreyboxWall", parent=obj_id + "Body"),
+            marker(obj_id + "Glow", "Glow", [0, 0, 0], parent=obj_id + "Body"),
+            {"id": obj_id + "GlowMesh", "name": "GlowMesh", "parent": obj_id + "Glow",
+             "transform": {"position": [0, 0, 4.4], "scale": [2.6, 2.6, 9]},
+             "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
+                            {"type": "MeshRenderer", "enabled": False, "materials": [material("GreyboxGlow")]}]},
             marker(obj_id + "Base", "Base", [0, 0, 0], parent=obj_id),
             block(obj_id + "Plinth", "Plinth", [0, 0, 0.1], [3.4, 3.4, 0.2], "GreyboxSteps", parent=obj_id + "Base",
                   collider=False),
@@ -344,14 +360,17 @@ def puzzle_box(obj_id, position, hidden, open_target, rotation=None):
 def plate(obj_id, position, completion_target=None, activation_target=None):
     """A ground plate pressed by the player; it sinks into the floor."""
     fields = {"type": "Trigger", "_triggerCollider": ref(obj_id, "BoxCollider"),
-              "targetTransition": ref(obj_id + "Down", "Transform")}
+              "targetTransition": ref(obj_id + "Down", "Transform"),
+              "activationParticles": ref(obj_id + "Dust", "ParticleSystem")}
     if completion_target:
         fields["completionCameraTarget"] = ref(completion_target, "Transform")
     if activation_target:
         fields["activationCameraTarget"] = ref(activation_target, "Transform")
     return [{"id": obj_id, "name": obj_id, "transform": {"position": position, "scale": [2, 0.1, 2]},
              "components": mesh("GreyboxGlow") + [{"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]}, fields]},
-            marker(obj_id + "Down", "Down", [position[0], position[1] - 0.08, position[2]])]
+            marker(obj_id + "Down", "Down", [position[0], position[1] - 0.08, position[2]]),
+            {"id": obj_id + "Dust", "name": "Dust", "parent": obj_id,
+             "components": [{"type": "ParticleSystem", "playOnAwake": False}]}]
 
 
 def gate(obj_id, position, width, camera_target):

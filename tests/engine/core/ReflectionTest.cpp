@@ -57,6 +57,36 @@ TARNEL_REGISTER(Gadget, Behaviour) {
     t.Method("Follow", &Gadget::Follow);
 }
 
+struct Hinge {
+    Ref<GameObject> pin;
+    Ref<GameObject> cap;
+    static void Reflect(FieldList<Hinge, void>& f) {
+        f.Field("pin", &Hinge::pin).Field("cap", &Hinge::cap).Optional();
+    }
+};
+
+// References that play needs, one it copes without, and references inside lists and records.
+class Wiring : public Behaviour {
+    TARNEL_OBJECT(Wiring)
+public:
+    Ref<GameObject> target;
+    Ref<GameObject> decoration;
+    std::vector<Ref<GameObject>> stops;
+    std::vector<Hinge> hinges;
+    std::optional<Hinge> spare;
+    float length = 1;
+};
+
+TARNEL_REGISTER(Wiring, Behaviour) {
+    t.Field("target", &Wiring::target)
+        .Field("decoration", &Wiring::decoration)
+        .Optional()
+        .Field("stops", &Wiring::stops)
+        .Field("hinges", &Wiring::hinges)
+        .Field("spare", &Wiring::spare)
+        .Field("length", &Wiring::length);
+}
+
 // Content references by id, both ways.
 class Refs : public LoadContext, public SaveContext {
 public:
@@ -135,6 +165,26 @@ TEST_F(ReflectionTest, FieldsReadFromJsonAndWriteBackIdentically) {
     Json out = Write(g);
     for (auto it = in.begin(); it != in.end(); ++it)
         EXPECT_EQ(out[it.key()], it.value()) << it.key();
+}
+
+TEST_F(ReflectionTest, UnsetReferencesAreListedByPathSkippingOptionalFields) {
+    GameObject* a = Make("a");
+    auto* w = Make("w")->AddComponent<Wiring>();
+    const TypeInfo& type = Wiring::StaticType();
+    EXPECT_THAT(type.UnsetReferences(w), ElementsAre("target"))
+        << "empty lists and an absent record hold none";
+
+    w->stops = {a, nullptr, a};
+    w->hinges = {Hinge{a, nullptr}, Hinge{nullptr, nullptr}};
+    w->spare = Hinge{};
+    EXPECT_THAT(type.UnsetReferences(w), ElementsAre("target", "stops[1]", "hinges[1].pin", "spare.pin"));
+
+    w->target = a;
+    w->stops[1] = a;
+    w->hinges[1].pin = a;
+    w->spare->pin = a;
+    Object::DestroyImmediate(a);
+    EXPECT_EQ(type.UnsetReferences(w).size(), 7u) << "a destroyed target is no target";
 }
 
 TEST_F(ReflectionTest, BadValuesAreReportedWithTheirField) {

@@ -1,0 +1,181 @@
+// What a player needs of each chapter's objects: every puzzle can be aimed at and has a pointer surface
+// for each control, visible cells and coloured end points, and a help desk where its kind offers help;
+// every portal camera draws into a texture that a surface shows; every hint shows something and calls
+// back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/levels/LevelBase.h"
+#include "game/puzzles/PuzzleBase.h"
+#include "game/puzzles/PuzzleConnect.h"
+#include "game/puzzles/PuzzleLines.h"
+#include "game/puzzles/PuzzleOneLine.h"
+#include "game/ui/CameraDirector.h"
+#include "game/world/HintBase.h"
+#include "game/world/Portal.h"
+#include "tests/content/ContentFixture.h"
+
+namespace {
+
+bool Coloured(const engine::Color& c) {
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.15f && c.a > 0;
+}
+bool Visible(const engine::Graphic* g) {
+    auto* rect = dynamic_cast<const engine::RectTransform*>(g->transform());
+    return g->color.a > 0 && (!rect || (rect->rect().width > 0 && rect->rect().height > 0));
+}
+
+// The five grid kinds count mistakes and offer help.
+bool OffersHelp(PuzzleType kind) {
+    return kind == PuzzleType::lines || kind == PuzzleType::oneLine || kind == PuzzleType::flash ||
+           kind == PuzzleType::slide || kind == PuzzleType::connect;
+}
+
+class PlayerNeedsTest : public ContentTest, public ::testing::WithParamInterface<Chapter> {
+protected:
+    void SetUp() override {
+        StoreReturningPlayer(GetParam().level);
+        BootToMenu();
+        scene_ = EnterStoredLevel(GetParam().scene);
+        ASSERT_NE(scene_, nullptr) << GetParam().scene << " is not reached";
+    }
+    template <class T> std::vector<T*> All() const {
+        std::vector<T*> out;
+        for (engine::Component* c : ComponentsOf(scene_))
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // A control answers the pointer: it handles pointer or drag events and some ray target at or under
+    // it lies on a canvas with a raycaster.
+    static void CheckControl(engine::Component* control, std::vector<std::string>& findings) {
+        bool target = false, raycaster = false;
+        for (engine::Graphic* g : control->GetComponentsInChildren<engine::Graphic>(true))
+            if (g->raycastTarget) {
+                target = true;
+                auto* canvas = g->GetComponentInParent<engine::Canvas>(true);
+                while (canvas && canvas->transform()->parent())
+                    if (auto* up = canvas->transform()->parent()->GetComponentInParent<engine::Canvas>(true))
+                        canvas = up;
+                    else
+                        break;
+                raycaster = raycaster || (canvas && canvas->GetComponent<engine::GraphicRaycaster>());
+            }
+        if (!target)
+            findings.push_back(NameOf(control) + " has no pointer surface");
+        else if (!raycaster)
+            findings.push_back(NameOf(control) + " has no raycaster on its canvas");
+    }
+
+    engine::Scene* scene_ = nullptr;
+};
+
+TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
+    std::vector<std::string> findings;
+    for (PuzzleBase* p : All<PuzzleBase>()) {
+        const std::string name = NameOf(p);
+        if (!p->interactableCollider && !p->displayCollider)
+            findings.push_back(name + " has no zone or collider to aim at");
+        engine::Canvas* canvas =
+            p->myCanvas ? p->myCanvas.Get() : p->GetComponentInChildren<engine::Canvas>(true);
+        if (!canvas) {
+            findings.push_back(name + " has no canvas");
+            continue;
+        }
+        if (!canvas->GetComponent<engine::GraphicRaycaster>())
+            findings.push_back(name + " has no raycaster on its canvas");
+        for (engine::Component* c : p->GetComponentsInChildren<engine::Component>(true))
+            if (c != p && (dynamic_cast<engine::IPointerDownHandler*>(c) ||
+                           dynamic_cast<engine::IPointerClickHandler*>(c) ||
+                           dynamic_cast<engine::IBeginDragHandler*>(c)))
+                CheckControl(c, findings);
+        for (engine::RectTransform* r : canvas->GetComponentsInChildren<engine::RectTransform>(true)) {
+            if (r->gameObject()->name.rfind("CELL_", 0) != 0 || !r->gameObject()->activeSelf()) continue;
+            auto* look = r->GetComponent<engine::Graphic>();
+            if (!look || !Visible(look))
+                findings.push_back(NameOf(look ? static_cast<engine::Component*>(look) : r) +
+                                   ": the cell is not drawn");
+        }
+        auto anchorColoured = [&](const AnchorPoint& a, const std::string& what) {
+            const engine::UIImage* look = a.squareImage ? a.squareImage.Get() : a.childImage.Get();
+            if (!look || !Coloured(look->color))
+                findings.push_back(name + ": " + what + " " + std::to_string(a.gridPosition) +
+                                   " is not in its colour");
+        };
+        if (auto* lines = dynamic_cast<PuzzleLines*>(p))
+            for (const AnchorPoint& a : lines->anchorPoints)
+                if (a.index > 0) anchorColoured(a, "anchor");
+        if (auto* connect = dynamic_cast<PuzzleConnect*>(p))
+            for (const AnchorPoint& a : connect->_points)
+                if (a.index > 0) anchorColoured(a, "anchor");
+        if (auto* oneLine = dynamic_cast<PuzzleOneLine*>(p))
+            anchorColoured(oneLine->startPoint, "start cell");
+        if (OffersHelp(p->puzzleType) && (!p->helpDeskGO || !p->helpButtonGO))
+            findings.push_back(name + " has no help desk");
+    }
+    ExpectOnlyKnownGaps(GetParam().scene, "puzzles", findings);
+}
+
+TEST_P(PlayerNeedsTest, EveryPortalCameraDrawsIntoATextureThatASurfaceShows) {
+    std::vector<std::string> findings;
+    const std::vector<engine::Renderer*> renderers = All<engine::Renderer>();
+    for (Portal* portal : All<Portal>()) {
+        engine::Camera* camera = portal->portalCamera.Get();
+        if (!camera) {
+            findings.push_back(NameOf(portal) + " has no camera");
+            continue;
+        }
+        if (!camera->targetTexture) {
+            findings.push_back(NameOf(camera) + " has no target texture");
+            continue;
+        }
+        const bool shown = std::any_of(renderers.begin(), renderers.end(), [&](engine::Renderer* r) {
+            return std::any_of(r->sharedMaterials.begin(), r->sharedMaterials.end(), [&](const auto& m) {
+                return m && m->GetMainTexture() == camera->targetTexture;
+            });
+        });
+        if (!shown) findings.push_back(NameOf(camera) + ": no surface shows its view");
+    }
+    ExpectOnlyKnownGaps(GetParam().scene, "portals", findings);
+}
+
+TEST_P(PlayerNeedsTest, EveryHintShowsSomethingAndCallsBack) {
+    std::vector<std::string> findings;
+    LevelBase* level = gui->ActiveLevel();
+    ASSERT_NE(level, nullptr);
+    CameraDirector* director = CameraDirector::Instance();
+    ASSERT_NE(director, nullptr);
+    for (size_t i = 0; i < level->hints.size(); ++i) {
+        HintBase* hint = level->hints[i].Get();
+        const std::string name = "hint " + std::to_string(i);
+        if (!hint) {
+            findings.push_back(name + " is not set");
+            continue;
+        }
+        ASSERT_TRUE(RunUntil([&] { return !director->IsCameraCinematic(); }, 20))
+            << "the camera never settles";
+        hint->IsAvailable(true);
+        bool calledBack = false, shown = false;
+        hint->ShowHint([&] { calledBack = true; });
+        RunUntil(
+            [&] {
+                shown = shown || director->IsCameraCinematic();
+                return calledBack;
+            },
+            20);
+        if (!shown) findings.push_back(name + " (" + NameOf(hint) + ") shows nothing");
+        if (!calledBack) findings.push_back(name + " (" + NameOf(hint) + ") never calls back");
+    }
+    ExpectOnlyKnownGaps(GetParam().scene, "hints", findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, PlayerNeedsTest, ::testing::ValuesIn(Chapters()),
+                         [](const auto& info) { return info.param.scene; });
+
+} // namespace
