@@ -95,8 +95,11 @@ TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
                            dynamic_cast<engine::IPointerClickHandler*>(c) ||
                            dynamic_cast<engine::IBeginDragHandler*>(c)))
                 CheckControl(c, findings);
+        // A dormant puzzle, its zone off until its step, may hide its cells.
+        const bool dormant = p->interactableCollider && !p->interactableCollider->enabled();
         for (engine::RectTransform* r : canvas->GetComponentsInChildren<engine::RectTransform>(true)) {
-            if (r->gameObject()->name.rfind("CELL_", 0) != 0 || !r->gameObject()->activeSelf()) continue;
+            if (dormant || r->gameObject()->name.rfind("CELL_", 0) != 0 || !r->gameObject()->activeSelf())
+                continue;
             auto* look = r->GetComponent<engine::Graphic>();
             if (!look || !Visible(look))
                 findings.push_back(NameOf(look ? static_cast<engine::Component*>(look) : r) +
