@@ -4,16 +4,8 @@
 
 const std::vector<KnownGap>& KnownGaps() {
     static const std::vector<KnownGap> gaps = {
-        // The host scene: the touch controls and the gamepad icon come with their widgets; the chapter list's
-        // pictures, two panel tweens and the hint button's lit icon are not made yet.
-        {"MainMenu", "references", "GameGUI.lookPad", "the touch look pad is not in the host scene yet"},
-        {"MainMenu", "references", "GameGUI.moveJoy", "the touch joystick is not in the host scene yet"},
-        {"MainMenu", "references", "GameGUI.moveStickImageRect",
-         "the touch joystick is not in the host scene yet"},
-        {"MainMenu", "references", "TutorialManager._lookPad",
-         "the touch look pad is not in the host scene yet"},
-        {"MainMenu", "references", "TutorialManager._moveJoy",
-         "the touch joystick is not in the host scene yet"},
+        // The host scene: the gamepad icon, the coach's finger cursor, the chapter list's pictures, two panel
+        // tweens and the hint button's lit icon are not made yet.
         {"MainMenu", "references", "TutorialManager._fingerCursor",
          "the coach's finger cursor is not drawn yet"},
         {"MainMenu", "references", "GameGUI._gamepadIcon", "the gamepad icon is not in the host scene yet"},
@@ -31,18 +23,8 @@ const std::vector<KnownGap>& KnownGaps() {
          "the player's camera has no light-shaft material and light yet"},
         {"Chapter2", "references", "BloomCrepuscularMSAA._crepuscular",
          "the player's camera has no light-shaft material and light yet"},
-        {"Chapter1", "references", "PuzzleSlide._linesParent",
-         "the slide path's drawing is being made with the slide's look"},
-        {"Chapter2", "references", "PuzzleSlide._linesParent",
-         "the slide path's drawing is being made with the slide's look"},
         {"Chapter1", "references", "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {"Tutorial", "puzzles", "is not in its colour",
-         "the anchors' colours are being made with the grid layouts"},
-        {"Chapter1", "puzzles", "is not in its colour",
-         "the anchors' colours are being made with the grid layouts"},
-        {"Chapter2", "puzzles", "is not in its colour",
-         "the anchors' colours are being made with the grid layouts"},
         {"Tutorial", "puzzles", "has no help desk",
          "the grid panels' help desks come with their layout generator"},
         {"Chapter1", "puzzles", "has no help desk",
