@@ -4,10 +4,8 @@
 
 const std::vector<KnownGap>& KnownGaps() {
     static const std::vector<KnownGap> gaps = {
-        // The host scene: the gamepad icon, the coach's finger cursor, the chapter list's pictures, two panel
+        // The host scene: the gamepad icon, the chapter list's pictures, two panel
         // tweens and the hint button's lit icon are not made yet.
-        {"MainMenu", "references", "TutorialManager._fingerCursor",
-         "the coach's finger cursor is not drawn yet"},
         {"MainMenu", "references", "GameGUI._gamepadIcon", "the gamepad icon is not in the host scene yet"},
         {"MainMenu", "references", "PlayerController._controlsFade",
          "the on-screen controls' fade comes with them"},
