@@ -62,7 +62,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (PhysicsSystem* system = PhysicsSystem::Current()) system->RemoveCollider(this);
+    if (PhysicsSystem* system = PhysicsSystem::Current()) system->DisableCollider(this);
 }
 
 BodyType Collider::WantedType() const {
@@ -101,6 +101,14 @@ BodyId Collider::CreateBody(PhysicsWorld& world) {
 
 void Collider::DestroyBody(PhysicsWorld& world) {
     world.DestroyBody(body_);
+}
+
+void Collider::SetBodyEnabled(PhysicsWorld& world, bool enabled) {
+    if (enabled) {
+        Sync(world, true);
+        world.SetPose(body_, transform()->position(), transform()->rotation(), true);
+    }
+    world.SetEnabled(body_, enabled);
 }
 
 void Collider::MarkSynced() {
@@ -259,9 +267,14 @@ void CharacterController::Sync(PhysicsWorld&, bool moved) {
     if (moved) mover_->SetPosition(transform()->position());
 }
 
+void CharacterController::SetBodyEnabled(PhysicsWorld& world, bool enabled) {
+    if (enabled) Sync(world, true);
+    mover_->SetEnabled(enabled);
+}
+
 CollisionFlags CharacterController::Move(const Vector3& motion) {
     PhysicsSystem* system = PhysicsSystem::Current();
-    if (!system || !mover_) return CollisionFlags::None;
+    if (!system || !Moving()) return CollisionFlags::None;
     system->SyncTransforms();
     hits_.clear();
     CollisionFlags flags = mover_->Move(motion, Engine::Current().clock().deltaTime);

@@ -47,7 +47,8 @@ struct PhysicsHit {
 };
 
 // A shape that stands in the physics world while it is enabled on an active object. The body is
-// static unless a Rigidbody on the same object drives it.
+// static unless a Rigidbody on the same object drives it. A disabled collider keeps its body out of the
+// world, so the triggers it was in learn at its return whether it is still inside.
 class Collider : public Behaviour {
     TARNEL_OBJECT(Collider)
 public:
@@ -69,6 +70,8 @@ protected:
     virtual void DestroyBody(PhysicsWorld& world);
     // Brings field, layer and pose changes to the body. moved: the transform changed since last time.
     virtual void Sync(PhysicsWorld& world, bool moved);
+    // Takes the body out of the world, or brings it back where the transform now is, not as a motion.
+    virtual void SetBodyEnabled(PhysicsWorld& world, bool enabled);
     // The body already stands where the transform is.
     void MarkSynced();
 
@@ -177,17 +180,20 @@ public:
 
     // A displacement for this frame, not a velocity.
     CollisionFlags Move(const Vector3& motion);
-    bool isGrounded() const { return mover_ && mover_->IsGrounded(); }
-    CollisionFlags collisionFlags() const { return mover_ ? mover_->Flags() : CollisionFlags::None; }
-    Vector3 velocity() const { return mover_ ? mover_->Velocity() : Vector3(0.0f); }
+    bool isGrounded() const { return Moving() && mover_->IsGrounded(); }
+    CollisionFlags collisionFlags() const { return Moving() ? mover_->Flags() : CollisionFlags::None; }
+    Vector3 velocity() const { return Moving() ? mover_->Velocity() : Vector3(0.0f); }
 
 protected:
     ShapeDesc Shape() const override { return ShapeDesc::Capsule(center, radius, height); }
     BodyId CreateBody(PhysicsWorld& world) override;
     void DestroyBody(PhysicsWorld& world) override;
     void Sync(PhysicsWorld& world, bool moved) override;
+    void SetBodyEnabled(PhysicsWorld& world, bool enabled) override;
 
 private:
+    bool Moving() const { return mover_ && mover_->IsEnabled(); }
+
     std::unique_ptr<CharacterMover> mover_;
     std::vector<ControllerHit> hits_;
 };

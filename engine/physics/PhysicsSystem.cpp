@@ -1,5 +1,8 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include "engine/core/Log.h"
+#include "engine/physics/CollisionMatrix.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -31,6 +34,8 @@ Collision MakeCollision(Collider& other, const ContactEvent& e, bool flip) {
 } // namespace
 
 PhysicsSystem::PhysicsSystem() {
+    std::string error;
+    if (!LoadCollisionMatrix(world_, kCollisionMatrixFile, error)) Log::Error("Physics: " + error);
     // Colliders enabled before the system arrived join now.
     if (!Engine::Exists()) return;
     for (Collider* c : Engine::Current().FindObjectsOfType<Collider>())
@@ -38,9 +43,11 @@ PhysicsSystem::PhysicsSystem() {
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : colliders_) {
-        c->DestroyBody(world_);
-        c->body_ = kNoBody;
+    for (auto* list : {&colliders_, &disabled_}) {
+        for (Collider* c : *list) {
+            c->DestroyBody(world_);
+            c->body_ = kNoBody;
+        }
     }
 }
 
@@ -49,11 +56,27 @@ PhysicsSystem* PhysicsSystem::Current() {
 }
 
 void PhysicsSystem::AddCollider(Collider* collider) {
-    if (collider->body_ != kNoBody) return;
+    if (collider->body_ != kNoBody) {
+        auto it = std::find(disabled_.begin(), disabled_.end(), collider);
+        if (it == disabled_.end()) return;
+        disabled_.erase(it);
+        colliders_.push_back(collider);
+        collider->SetBodyEnabled(world_, true);
+        collider->MarkSynced();
+        return;
+    }
     collider->body_ = collider->CreateBody(world_);
     collider->MarkSynced();
     colliders_.push_back(collider);
     bodies_[collider->body_] = Ref<Collider>(collider);
+}
+
+void PhysicsSystem::DisableCollider(Collider* collider) {
+    auto it = std::find(colliders_.begin(), colliders_.end(), collider);
+    if (it == colliders_.end()) return;
+    colliders_.erase(it);
+    disabled_.push_back(collider);
+    collider->SetBodyEnabled(world_, false);
 }
 
 void PhysicsSystem::RemoveCollider(Collider* collider) {
@@ -61,7 +84,8 @@ void PhysicsSystem::RemoveCollider(Collider* collider) {
     bodies_.erase(collider->body_);
     collider->DestroyBody(world_);
     collider->body_ = kNoBody;
-    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), collider));
+    std::erase(colliders_, collider);
+    std::erase(disabled_, collider);
 }
 
 void PhysicsSystem::RefreshBodies(GameObject& go) {

@@ -16,6 +16,9 @@ namespace engine {
 // the behaviours of both objects.
 class PhysicsSystem : public EngineSystem {
 public:
+    // Which layers pass through each other; read when the system starts.
+    static constexpr const char* kCollisionMatrixFile = "settings/physics.json";
+
     PhysicsSystem();
     ~PhysicsSystem() override;
 
@@ -31,7 +34,9 @@ public:
     void SyncTransforms();
     Collider* ColliderOf(BodyId body) const;
 
+    // A collider joins with a new body, or comes back with the body it was disabled with.
     void AddCollider(Collider* collider);
+    void DisableCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     // Rebuilds the bodies of an object whose rigidbody came or went.
     void RefreshBodies(GameObject& go);
@@ -45,6 +50,7 @@ private:
 
     PhysicsWorld world_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> disabled_; // their bodies wait out of the world
     std::vector<CharacterJoint*> joints_;
     std::unordered_map<BodyId, Ref<Collider>> bodies_;
 };

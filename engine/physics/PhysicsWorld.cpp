@@ -559,7 +559,8 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     impl_->RemoveFromWorld(*body);
     impl_->triggerPairs.Forget(id);
     impl_->collisionPairs.Forget(id);
-    std::erase_if(impl_->joints, [id](const auto& entry) { return entry.second->a == id || entry.second->b == id; });
+    std::erase_if(impl_->joints,
+                  [id](const auto& entry) { return entry.second->a == id || entry.second->b == id; });
     impl_->bodies.erase(id);
 }
 
@@ -575,9 +576,13 @@ void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
         // Coming back is not a motion: a kinematic body starts still where it is.
         body->rigid->setInterpolationWorldTransform(body->rigid->getWorldTransform());
         impl_->AddToWorld(*body);
+        impl_->triggerPairs.Resume(id, [this](BodyId other) {
+            const PhysicsBody* b = impl_->Find(other);
+            return b != nullptr && b->inWorld;
+        });
     } else {
         impl_->RemoveFromWorld(*body);
-        impl_->triggerPairs.Forget(id);
+        impl_->triggerPairs.Suspend(id);
         impl_->collisionPairs.Forget(id);
     }
 }

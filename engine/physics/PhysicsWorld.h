@@ -38,7 +38,9 @@ public:
     void DestroyBody(BodyId body);
     bool HasBody(BodyId body) const;
 
-    // A disabled body leaves the world; its trigger and collision pairs end without exit events.
+    // A disabled body leaves the world; its trigger and collision pairs end without exit events. Once it
+    // is back, a trigger it was in when disabled gives it a fresh enter at the next step if they touch,
+    // and its exit if they do not.
     void SetEnabled(BodyId body, bool enabled);
     bool IsEnabled(BodyId body) const;
 

@@ -122,6 +122,52 @@ TEST_F(PhysicsComponents, TriggerZoneReportsEnterAndExit) {
                                                  "mover exit Zone"}));
 }
 
+// A player placed elsewhere while its controller is off: the zone it stood in sees it leave once the
+// controller is back; placed inside again, the zone sees a fresh enter and no exit.
+TEST_F(PhysicsComponents, ControllerSwitchedOffAndPlacedElsewhereLeavesTheZone) {
+    struct Case {
+        const char* name;
+        bool deactivateObject;
+        float placedAtX;
+        std::vector<std::string> onReturn;
+    };
+    const Case cases[] = {
+        {"controller off, placed away", false, 8.0f, {"zone exit Player", "player exit Zone"}},
+        {"object off, placed away", true, 8.0f, {"zone exit Player", "player exit Zone"}},
+        {"controller off, placed inside", false, 0.5f, {"zone enter Player", "player enter Zone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls().clear();
+        Load(R"({"objects": [
+          {"id": "zone", "name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 4]},
+                                                        {"type": "PhysicsProbe", "label": "zone"}]},
+          {"id": "player", "name": "Player", "transform": {"position": [0, 0, 0]},
+           "components": [{"type": "CharacterController", "radius": 0.4, "height": 2},
+                          {"type": "PhysicsProbe", "label": "player"}]}]})");
+        GameObject* player = GameObject::Find("Player");
+        auto* controller = player->GetComponent<CharacterController>();
+        h.RunFrames(3);
+        ASSERT_TRUE(Called("zone enter Player"));
+        Calls().clear();
+        if (c.deactivateObject)
+            player->SetActive(false);
+        else
+            controller->SetEnabled(false);
+        player->transform()->SetPosition(Vector3(c.placedAtX, 0, 0));
+        h.RunFrames(3);
+        EXPECT_TRUE(Calls().empty()) << "no exit while switched off";
+        if (c.deactivateObject)
+            player->SetActive(true);
+        else
+            controller->SetEnabled(true);
+        h.RunFrames(3);
+        EXPECT_EQ(Calls(), c.onReturn);
+        Object::DestroyImmediate(GameObject::Find("Zone"));
+        Object::DestroyImmediate(player);
+    }
+}
+
 TEST_F(PhysicsComponents, CharacterControllerWalkingIntoBoxReportsHit) {
     Load(std::string(R"({"objects": [)") + kFloor + R"(,
       {"id": "wall", "name": "Wall", "transform": {"position": [3, 1.5, 0]},

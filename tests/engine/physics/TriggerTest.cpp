@@ -56,26 +56,60 @@ TEST_F(TriggerRules, EnterStayExit) {
     EXPECT_EQ(StepEvent(), "none");
 }
 
-TEST_F(TriggerRules, DisablingInsideGivesNoExitAndEnablingInsideEntersAgain) {
-    Place(kInside);
-    EXPECT_EQ(StepEvent(), "TriggerEnter");
-    world.SetEnabled(visitor, false);
-    EXPECT_EQ(StepEvent(), "none");
-    EXPECT_EQ(StepEvent(), "none");
-    world.SetEnabled(visitor, true);
-    EXPECT_EQ(StepEvent(), "TriggerEnter");
-    EXPECT_EQ(StepEvent(), "TriggerStay");
+// Disabling inside gives no exit; coming back inside enters afresh, coming back elsewhere gives the
+// zone the exit it missed, at the next step, as a teleport out does. The zone itself follows the same
+// rules, and a pair waits while either side is still disabled.
+TEST_F(TriggerRules, DisablingGivesNoExitAndEnablingTellsWhetherStillInside) {
+    struct Case {
+        const char* name;
+        bool disableZone;
+        glm::vec3 whileDisabled;
+        std::string onReturn;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"visitor back inside", false, kInside, "TriggerEnter", "TriggerStay"},
+        {"visitor back outside", false, kOutside, "TriggerExit", "none"},
+        {"zone back around the visitor", true, kInside, "TriggerEnter", "TriggerStay"},
+        {"zone back after the visitor left", true, kOutside, "TriggerExit", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(kOutside);
+        world.Step(kDt);
+        Place(kInside);
+        ASSERT_EQ(StepEvent(), "TriggerEnter");
+        const BodyId away = c.disableZone ? zone : visitor;
+        world.SetEnabled(away, false);
+        Place(c.whileDisabled);
+        EXPECT_EQ(StepEvent(), "none");
+        EXPECT_EQ(StepEvent(), "none");
+        world.SetEnabled(away, true);
+        EXPECT_EQ(Count(ContactKind::TriggerExit), 0) << "nothing until the world steps";
+        EXPECT_EQ(StepEvent(), c.onReturn);
+        EXPECT_EQ(StepEvent(), c.after);
+    }
 }
 
-TEST_F(TriggerRules, TheZoneItselfFollowsTheSameRules) {
+TEST_F(TriggerRules, APairWaitsForBothSidesAndDiesWithEither) {
     Place(kInside);
-    EXPECT_EQ(StepEvent(), "TriggerEnter");
+    ASSERT_EQ(StepEvent(), "TriggerEnter");
+    world.SetEnabled(visitor, false);
     world.SetEnabled(zone, false);
-    EXPECT_EQ(StepEvent(), "none");
+    Place(kOutside);
+    world.SetEnabled(visitor, true);
+    EXPECT_EQ(StepEvent(), "none") << "the zone is still away";
     world.SetEnabled(zone, true);
-    EXPECT_EQ(StepEvent(), "TriggerEnter");
-    world.DestroyBody(visitor);
-    EXPECT_EQ(StepEvent(), "none");
+    EXPECT_EQ(StepEvent(), "TriggerExit");
+
+    Place(kInside);
+    ASSERT_EQ(StepEvent(), "TriggerEnter");
+    world.SetEnabled(visitor, false);
+    Place(kOutside);
+    world.DestroyBody(zone);
+    world.SetEnabled(visitor, true);
+    world.Step(kDt);
+    EXPECT_TRUE(world.Events().empty()) << "no exit for a zone that is gone";
 }
 
 TEST_F(TriggerRules, TeleportingOutExitsAtTheNextStep) {
@@ -146,6 +180,16 @@ TEST(Triggers, TheCharacterEntersAndLeavesLikeABody) {
     EXPECT_EQ(CountEvents(world.Events(), ContactKind::TriggerEnter, zone, mover.WorldBody()), 1);
 
     mover.SetPosition({0, 0.02f, -10});
+    world.Step(kDt);
+    EXPECT_EQ(CountEvents(world.Events(), ContactKind::TriggerExit, zone, mover.WorldBody()), 1);
+
+    // Placed back inside and then away again while switched off.
+    mover.SetPosition({0, 0.02f, 3});
+    world.Step(kDt);
+    mover.SetEnabled(false);
+    mover.SetPosition({0, 0.02f, -10});
+    world.Step(kDt);
+    mover.SetEnabled(true);
     world.Step(kDt);
     EXPECT_EQ(CountEvents(world.Events(), ContactKind::TriggerExit, zone, mover.WorldBody()), 1);
 }

@@ -61,6 +61,39 @@ TEST_F(CrystalBoxTest, APickIsNotUndoneByTheSamePressButADropAfterAThirdOfASecon
     EXPECT_FALSE(Holding());
 }
 
+// Walking into a wall with the box: the box stops at the wall, and the player, who passes through
+// the box, walks on up to the wall itself; the box keeps up at the pivot once the player backs off.
+TEST_F(CrystalBoxTest, ThePlayerWalksFreelyWhileCarrying) {
+    Make("InputManager")->AddComponent<InputManager>(); // the move keys reach the player through it
+    h.RunFrames(1);
+    auto hold = [&](engine::KeyCode key, double seconds) {
+        h.Inject([key](engine::InputState& s) { s.InjectKey(key, true); });
+        h.RunSeconds(seconds);
+        h.Inject([key](engine::InputState& s) { s.InjectKey(key, false); });
+        h.RunSeconds(0.3);
+    };
+    Click();
+    ASSERT_TRUE(box->IsPicked());
+    hold(engine::KeyCode::S, 1.0); // back from the pillar
+    ASSERT_LT(PlayerTransform()->position().z, -1.5f) << "the player walks backwards";
+    const float wallZ = PlayerTransform()->position().z + 2.5f;
+    auto* wall = Make("Wall", {0, 1.5f, wallZ});
+    wall->AddComponent<engine::BoxCollider>()->size = {6, 3, 0.2f};
+
+    hold(engine::KeyCode::W, 1.5);
+    EXPECT_GT(PlayerTransform()->position().z, wallZ - 0.1f - 0.4f - 0.2f)
+        << "the player stands at the wall, not a box's depth before it";
+    EXPECT_TRUE(box->IsPicked());
+    hold(engine::KeyCode::S, 0.5);
+    ExpectNear(box->transform()->position(), PlayerController::Instance()->GetPickPivot()->position(),
+               "kept at the pivot", 0.2f);
+
+    // Dropped, the box is solid to the player again.
+    Click();
+    ASSERT_FALSE(box->IsPicked());
+    EXPECT_EQ(player->gameObject()->layer, 0);
+}
+
 TEST_F(CrystalBoxTest, LeavingTheReachDropsTheCarriedBox) {
     Click();
     h.RunSeconds(0.5);
