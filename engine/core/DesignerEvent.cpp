@@ -14,7 +14,9 @@ void InvokeBinding(const EventBinding& b, const Value& dynamicArgument) {
         return;
     }
     const Value& arg = std::holds_alternative<std::monostate>(b.argument) ? dynamicArgument : b.argument;
-    if (!m->invoke(target, arg)) Log::Error("Event call '" + b.method + "' on '" + target->name + "' got an argument of the wrong kind");
+    if (!m->invoke(target, arg))
+        Log::Error("Event call '" + b.method + "' on '" + target->name +
+                   "' got an argument of the wrong kind");
 }
 
 void ReadBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx) {
@@ -31,19 +33,31 @@ void ReadBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ct
         b.method = c["method"].get<std::string>();
         if (Object* t = b.target.Get()) {
             const TypeInfo* type = t->GetTypeInfo();
-            if (!type || !type->FindMethod(b.method)) ctx.Error("unknown method '" + b.method + "' on the event's target");
+            if (!type || !type->FindMethod(b.method))
+                ctx.Error("unknown method '" + b.method + "' on the event's target");
         }
         if (c.contains("arg")) {
             const Json& a = c["arg"];
-            if (a.is_boolean()) b.argument = a.get<bool>();
-            else if (a.is_number_integer()) b.argument = a.get<int>();
-            else if (a.is_number()) b.argument = a.get<float>();
-            else if (a.is_string()) b.argument = a.get<std::string>();
+            if (a.is_boolean())
+                b.argument = a.get<bool>();
+            else if (a.is_number_integer()) {
+                if (auto n = detail::NumberAs<int>(a))
+                    b.argument = *n;
+                else
+                    ctx.Error("event argument out of range");
+            } else if (a.is_number()) {
+                if (auto f = detail::NumberAs<float>(a))
+                    b.argument = *f;
+                else
+                    ctx.Error("event argument out of range");
+            } else if (a.is_string())
+                b.argument = a.get<std::string>();
             else if (a.is_object()) {
                 Ref<Object> r;
                 FieldCodec<Ref<Object>>::Read(a, r, ctx);
                 b.argument = r;
-            } else if (!a.is_null()) ctx.Error("unsupported event argument");
+            } else if (!a.is_null())
+                ctx.Error("unsupported event argument");
         }
         out.push_back(std::move(b));
     }
@@ -56,8 +70,10 @@ Json WriteBindings(const std::vector<EventBinding>& bindings, SaveContext& ctx) 
         std::visit(
             [&](auto&& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, Ref<Object>>) c["arg"] = ctx.RefToJson(v.Get());
-                else if constexpr (!std::is_same_v<V, std::monostate>) c["arg"] = v;
+                if constexpr (std::is_same_v<V, Ref<Object>>)
+                    c["arg"] = ctx.RefToJson(v.Get());
+                else if constexpr (!std::is_same_v<V, std::monostate>)
+                    c["arg"] = v;
             },
             b.argument);
         out.push_back(std::move(c));

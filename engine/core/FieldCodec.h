@@ -1,7 +1,10 @@
 #pragma once
 // How each kind of field value is read from and written to content JSON. Included by Reflection.h.
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,42 +26,101 @@ namespace engine {
 template <class T, class Holder> class FieldList;
 
 template <class T>
-concept Record = requires(FieldList<T, void>& f) { T::Reflect(f); };
+concept Record = requires(FieldList<T, void>& f) {
+    T::Reflect(f);
+};
 
 template <class T, class Enable = void> struct FieldCodec;
 
 template <> struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, LoadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else ctx.Error("expected true or false");
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else
+            ctx.Error("expected true or false");
     }
     static Json Write(bool v, SaveContext&) { return v; }
 };
 
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+namespace detail {
+// The number as T, or none when it is not a number or T cannot hold it (narrowing out of range is
+// undefined for floating types and silently wraps for whole numbers).
+template <class T> std::optional<T> NumberAs(const Json& j) {
+    if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_unsigned()) {
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+            return static_cast<T>(u);
+        }
+        if (!j.is_number_integer()) return std::nullopt;
+        const int64_t i = j.get<int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            if (i < static_cast<int64_t>(std::numeric_limits<T>::lowest())) return std::nullopt;
+        } else if (i < 0) {
+            return std::nullopt;
+        }
+        if (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+            return std::nullopt;
+        return static_cast<T>(i);
+    } else {
+        if (!j.is_number()) return std::nullopt;
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            return std::nullopt;
+        return static_cast<T>(d);
+    }
+}
+
+// The double that reads as the shortest text giving back the same float: 0.45f is written "0.45",
+// not the "0.44999998807907104" of its exact value.
+inline double ShortestDouble(float v) {
+    if (!std::isfinite(v)) return static_cast<double>(v);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    double d = 0.0;
+    std::from_chars(text, written.ptr, d);
+    return d;
+}
+} // namespace detail
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number()) return ctx.Error("expected a number");
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return ctx.Error("expected a whole number");
         }
-        v = j.get<T>();
+        if (auto n = detail::NumberAs<T>(j))
+            v = *n;
+        else
+            ctx.Error("number out of range");
     }
-    static Json Write(T v, SaveContext&) { return v; }
+    static Json Write(T v, SaveContext&) {
+        if constexpr (std::is_same_v<T, float>)
+            return detail::ShortestDouble(v);
+        else
+            return v;
+    }
 };
 
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (j.is_number_integer()) v = static_cast<T>(j.get<int64_t>());
-        else ctx.Error("expected an enumeration value (a whole number)");
+        if (j.is_number_integer())
+            v = static_cast<T>(j.get<int64_t>());
+        else
+            ctx.Error("expected an enumeration value (a whole number)");
     }
     static Json Write(T v, SaveContext&) { return static_cast<int64_t>(v); }
 };
 
 template <> struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& v, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else if (j.is_null()) v.clear();
-        else ctx.Error("expected a text");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else if (j.is_null())
+            v.clear();
+        else
+            ctx.Error("expected a text");
     }
     static Json Write(const std::string& v, SaveContext&) { return v; }
 };
@@ -70,11 +132,12 @@ template <size_t N> bool ReadFloats(const Json& j, std::array<float, N>& out, Lo
         return false;
     }
     for (size_t i = 0; i < N; ++i) {
-        if (!j[i].is_number()) {
-            ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+        const std::optional<float> f = NumberAs<float>(j[i]);
+        if (!f) {
+            ctx.Error("expected an array of " + std::to_string(N) + " numbers a float can hold");
             return false;
         }
-        out[i] = j[i].get<float>();
+        out[i] = *f;
     }
     return true;
 }
@@ -85,11 +148,13 @@ template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     static void Read(const Json& j, V& v, LoadContext& ctx) {
         std::array<float, N> a{};
         if (detail::ReadFloats<N>(j, a, ctx))
-            for (int i = 0; i < N; ++i) v[i] = a[static_cast<size_t>(i)];
+            for (int i = 0; i < N; ++i)
+                v[i] = a[static_cast<size_t>(i)];
     }
     static Json Write(const V& v, SaveContext&) {
         Json out = Json::array();
-        for (int i = 0; i < N; ++i) out.push_back(v[i]);
+        for (int i = 0; i < N; ++i)
+            out.push_back(detail::ShortestDouble(v[i]));
         return out;
     }
 };
@@ -97,15 +162,18 @@ template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 template <int N> struct FieldCodec<glm::vec<N, int, glm::defaultp>> {
     using V = glm::vec<N, int, glm::defaultp>;
     static void Read(const Json& j, V& v, LoadContext& ctx) {
-        if (!j.is_array() || j.size() != static_cast<size_t>(N)) return ctx.Error("expected an array of whole numbers");
+        if (!j.is_array() || j.size() != static_cast<size_t>(N))
+            return ctx.Error("expected an array of whole numbers");
         for (int i = 0; i < N; ++i) {
-            if (!j[static_cast<size_t>(i)].is_number_integer()) return ctx.Error("expected an array of whole numbers");
-            v[i] = j[static_cast<size_t>(i)].get<int>();
+            const std::optional<int> n = detail::NumberAs<int>(j[static_cast<size_t>(i)]);
+            if (!n) return ctx.Error("expected an array of whole numbers");
+            v[i] = *n;
         }
     }
     static Json Write(const V& v, SaveContext&) {
         Json out = Json::array();
-        for (int i = 0; i < N; ++i) out.push_back(v[i]);
+        for (int i = 0; i < N; ++i)
+            out.push_back(v[i]);
         return out;
     }
 };
@@ -149,7 +217,8 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& v, SaveContext& ctx) {
         Json out = Json::array();
-        for (const T& e : v) out.push_back(FieldCodec<T>::Write(e, ctx));
+        for (const T& e : v)
+            out.push_back(FieldCodec<T>::Write(e, ctx));
         return out;
     }
 };
@@ -202,21 +271,26 @@ template <Record T> struct FieldCodec<T> {
             for (auto& candidate : Fields())
                 if (candidate.name == it.key()) f = &candidate;
             ctx.field = field.empty() ? it.key() : field + "." + it.key();
-            if (f) f->read(&v, it.value(), ctx);
-            else if (ctx.strict) ctx.Error("unknown field");
+            if (f)
+                f->read(&v, it.value(), ctx);
+            else if (ctx.strict)
+                ctx.Error("unknown field");
         }
         ctx.field = field;
     }
     static Json Write(const T& v, SaveContext& ctx) {
         Json out = Json::object();
-        for (auto& f : Fields()) out[f.name] = f.write(&v, ctx);
+        for (auto& f : Fields())
+            out[f.name] = f.write(&v, ctx);
         return out;
     }
 };
 
 // Assets are named by their path under assets/ and shared between users.
 template <class T>
-concept Asset = requires { typename T::IsAsset; };
+concept Asset = requires {
+    typename T::IsAsset;
+};
 
 template <Asset T> struct FieldCodec<std::shared_ptr<T>> {
     static void Read(const Json& j, std::shared_ptr<T>& a, LoadContext& ctx) {

@@ -88,6 +88,19 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return out;
 }
 
+namespace {
+// Reads an array of at most N numbers that a float can hold into out (the rest stays as it is).
+template <size_t N> bool ReadNumbers(const Json& j, float (&out)[N]) {
+    if (!j.is_array() || j.size() > N) return false;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const std::optional<float> f = detail::NumberAs<float>(j[i]);
+        if (!f) return false;
+        out[i] = *f;
+    }
+    return true;
+}
+} // namespace
+
 void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& q, LoadContext& ctx) {
     if (j.is_array() && j.size() == 4) {
         std::array<float, 4> a{};
@@ -100,7 +113,8 @@ void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& q, LoadContext& ctx) 
 
 Json FieldCodec<glm::quat>::Write(const glm::quat& q, SaveContext&) {
     Vector3 e = EulerAngles(q);
-    return Json::array({e.x, e.y, e.z});
+    return Json::array(
+        {detail::ShortestDouble(e.x), detail::ShortestDouble(e.y), detail::ShortestDouble(e.z)});
 }
 
 void FieldCodec<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {
@@ -118,15 +132,13 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, LoadContext& ctx) {
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Error("expected a colour [r, g, b, a]");
     float v[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return ctx.Error("expected a colour [r, g, b, a]");
-        v[i] = j[i].get<float>();
-    }
+    if (!ReadNumbers(j, v)) return ctx.Error("expected a colour [r, g, b, a]");
     c = Color(v[0], v[1], v[2], v[3]);
 }
 
 Json FieldCodec<Color>::Write(const Color& c, SaveContext&) {
-    return Json::array({c.r, c.g, c.b, c.a});
+    using detail::ShortestDouble;
+    return Json::array({ShortestDouble(c.r), ShortestDouble(c.g), ShortestDouble(c.b), ShortestDouble(c.a)});
 }
 
 void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, LoadContext& ctx) {
@@ -136,10 +148,7 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, LoadCont
         if (!k.is_array() || k.size() < 2 || k.size() > 4)
             return ctx.Error("expected a curve key [time, value, inTangent, outTangent]");
         float v[4] = {0, 0, 0, 0};
-        for (size_t i = 0; i < k.size(); ++i) {
-            if (!k[i].is_number()) return ctx.Error("expected a curve key of numbers");
-            v[i] = k[i].get<float>();
-        }
+        if (!ReadNumbers(k, v)) return ctx.Error("expected a curve key of numbers");
         keys.emplace_back(v[0], v[1], v[2], v[3]);
     }
     c.SetKeys(std::move(keys));
@@ -156,19 +165,31 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, LoadContext& ctx) {
     if (!j.is_object()) return ctx.Error("expected a gradient {\"colors\": [...], \"alphas\": [...]}");
     std::vector<GradientColorKey> colors;
     std::vector<GradientAlphaKey> alphas;
-    if (j.contains("colors"))
+    if (j.contains("colors")) {
+        if (!j["colors"].is_array()) return ctx.Error("expected a list of colour keys [time, r, g, b]");
         for (auto& k : j["colors"]) {
-            if (!k.is_array() || k.size() != 4) return ctx.Error("expected a colour key [time, r, g, b]");
-            colors.push_back(
-                {Color(k[1].get<float>(), k[2].get<float>(), k[3].get<float>()), k[0].get<float>()});
+            float v[4] = {0, 0, 0, 0};
+            if (!k.is_array() || k.size() != 4 || !ReadNumbers(k, v))
+                return ctx.Error("expected a colour key [time, r, g, b]");
+            colors.push_back({Color(v[1], v[2], v[3]), v[0]});
         }
-    if (j.contains("alphas"))
+    }
+    if (j.contains("alphas")) {
+        if (!j["alphas"].is_array()) return ctx.Error("expected a list of alpha keys [time, alpha]");
         for (auto& k : j["alphas"]) {
-            if (!k.is_array() || k.size() != 2) return ctx.Error("expected an alpha key [time, alpha]");
-            alphas.push_back({k[1].get<float>(), k[0].get<float>()});
+            float v[2] = {0, 0};
+            if (!k.is_array() || k.size() != 2 || !ReadNumbers(k, v))
+                return ctx.Error("expected an alpha key [time, alpha]");
+            alphas.push_back({v[1], v[0]});
         }
+    }
+    bool fixed = false;
+    if (j.contains("fixed")) {
+        if (!j["fixed"].is_boolean()) return ctx.Error("expected \"fixed\": true or false");
+        fixed = j["fixed"].get<bool>();
+    }
     g.SetKeys(std::move(colors), std::move(alphas));
-    if (j.value("fixed", false)) g.SetMode(GradientMode::Fixed);
+    if (fixed) g.SetMode(GradientMode::Fixed);
 }
 
 Json FieldCodec<Gradient>::Write(const Gradient& g, SaveContext&) {

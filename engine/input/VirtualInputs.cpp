@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -56,11 +57,13 @@ std::vector<KeyCode> ReadKeys(const json& entry, const char* field, const std::s
 float ReadFloat(const json& entry, const char* field, float fallback, const std::string& where, Reporter& r) {
     if (!entry.contains(field)) return fallback;
     const json& v = entry[field];
-    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+    // A number beyond what a float holds is refused, not narrowed.
+    if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+        std::fabs(v.get<double>()) > static_cast<double>(std::numeric_limits<float>::max())) {
         r.Error(where, std::string("\"") + field + "\" must be a number");
         return fallback;
     }
-    return v.get<float>();
+    return static_cast<float>(v.get<double>());
 }
 
 bool ReadBool(const json& entry, const char* field, bool fallback, const std::string& where, Reporter& r) {

@@ -1,6 +1,7 @@
 #include "engine/scene/ContentLoader.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/Assets.h"
 #include "engine/core/JsonFile.h"
@@ -26,8 +27,10 @@ Component* FindComponentOfType(GameObject* go, const std::string& typeName) {
 
 Object* DocumentContext::ResolveRef(const std::string& ref) {
     if (ref.rfind("#ext:", 0) == 0) {
-        size_t n = std::stoul(ref.substr(5));
-        return n < externals.size() ? externals[n].Get() : nullptr;
+        size_t n = 0;
+        const char* end = ref.data() + ref.size();
+        auto [at, ec] = std::from_chars(ref.data() + 5, end, n);
+        return ec == std::errc() && at == end && n < externals.size() ? externals[n].Get() : nullptr;
     }
     size_t slash = ref.find('/');
     GameObject* go = FindId(scope + ref.substr(0, slash));
@@ -37,10 +40,13 @@ Object* DocumentContext::ResolveRef(const std::string& ref) {
     return FindComponentOfType(go, type);
 }
 
-std::shared_ptr<void> DocumentContext::LoadAsset(std::type_index type, const std::string& path, std::string& error) {
+std::shared_ptr<void> DocumentContext::LoadAsset(std::type_index type, const std::string& path,
+                                                 std::string& error) {
     if (path.rfind("#asset:", 0) == 0) {
-        size_t n = std::stoul(path.substr(7));
-        if (n < assets.size()) return assets[n];
+        size_t n = 0;
+        const char* end = path.data() + path.size();
+        auto [at, ec] = std::from_chars(path.data() + 7, end, n);
+        if (ec == std::errc() && at == end && n < assets.size()) return assets[n];
         error = "unknown asset " + path;
         return nullptr;
     }
@@ -93,6 +99,9 @@ struct Builder {
         std::string file;
     };
     std::vector<Parenting> parenting;
+    // Prefabs inside prefabs, to stop one that holds itself.
+    static constexpr int kMaxNesting = 16;
+    int nesting = 0;
 
     void ReadTransform(GameObject* go, const Json& t) {
         if (!t.is_object()) return ctx.Error("expected a transform {\"position\", \"rotation\", \"scale\"}");
@@ -119,22 +128,35 @@ struct Builder {
     }
 
     void ReadHeader(GameObject* go, const Json& e) {
-        if (e.contains("name") && e["name"].is_string()) go->name = e["name"].get<std::string>();
-        for (auto& c : go->Components()) c->name = go->name;
+        if (e.contains("name")) {
+            if (e["name"].is_string())
+                go->name = e["name"].get<std::string>();
+            else
+                ctx.Error("name must be a text");
+        }
+        for (auto& c : go->Components())
+            c->name = go->name;
         if (e.contains("tag")) {
-            if (e["tag"].is_string()) go->tag = e["tag"].get<std::string>();
-            else ctx.Error("tag must be a text");
+            if (e["tag"].is_string())
+                go->tag = e["tag"].get<std::string>();
+            else
+                ctx.Error("tag must be a text");
         }
         if (e.contains("layer")) {
             const Json& l = e["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < LayerMask::Count) go->layer = l.get<int>();
+            const std::optional<int> number = detail::NumberAs<int>(l);
+            if (l.is_number_integer() && number && *number >= 0 && *number < LayerMask::Count)
+                go->layer = *number;
             else if (l.is_string() && LayerMask::NameToLayer(l.get<std::string>()) >= 0)
                 go->layer = LayerMask::NameToLayer(l.get<std::string>());
-            else ctx.Error("layer must be a layer name or a whole number from 0 to 31");
+            else
+                ctx.Error("layer must be a layer name or a whole number from 0 to 31");
         }
         if (e.contains("active")) {
-            if (e["active"].is_boolean()) SetIntended(go, e["active"].get<bool>());
-            else ctx.Error("active must be true or false");
+            if (e["active"].is_boolean())
+                SetIntended(go, e["active"].get<bool>());
+            else
+                ctx.Error("active must be true or false");
         }
         if (e.contains("transform")) ReadTransform(go, e["transform"]);
         if (e.contains("rect")) ReadRect(go, e["rect"]);
@@ -147,8 +169,10 @@ struct Builder {
             return ctx.Error("expected a rect {\"anchorMin\", ...} on an object made with one");
         for (auto it = r.begin(); it != r.end(); ++it) {
             ctx.field = "rect." + it.key();
-            if (const FieldInfo* fi = type->FindField(it.key())) fi->read(go->transform(), it.value(), ctx);
-            else ctx.Error("unknown field");
+            if (const FieldInfo* fi = type->FindField(it.key()))
+                fi->read(go->transform(), it.value(), ctx);
+            else
+                ctx.Error("unknown field");
         }
         ctx.field.clear();
     }
@@ -173,14 +197,16 @@ struct Builder {
             std::string typeName = c["type"].get<std::string>();
             const TypeInfo* type = TypeRegistry::Find(typeName);
             if (!type || !type->create) {
-                ctx.Error(type ? "type '" + typeName + "' cannot be added to an object" : "unknown type '" + typeName + "'");
+                ctx.Error(type ? "type '" + typeName + "' cannot be added to an object"
+                               : "unknown type '" + typeName + "'");
                 continue;
             }
             Component* comp = go->AddComponent(*type);
             if (c.contains("enabled")) {
                 if (auto* b = dynamic_cast<Behaviour*>(comp); b && c["enabled"].is_boolean())
                     b->SetEnabled(c["enabled"].get<bool>());
-                else ctx.Error("enabled must be true or false, on a behaviour");
+                else
+                    ctx.Error("enabled must be true or false, on a behaviour");
             }
             fields.push_back({comp, &c, file, go->name, scope});
         }
@@ -203,19 +229,27 @@ struct Builder {
                 continue;
             }
             std::string localId = e.contains("id") && e["id"].is_string() ? e["id"].get<std::string>() : "";
-            ctx.object = e.value("name", localId);
+            const bool named = e.contains("name") && e["name"].is_string();
+            ctx.object = named ? e["name"].get<std::string>() : localId;
+            if (e.contains("id") && !e["id"].is_string()) ctx.Error("id must be a text");
             bool isRoot = !e.contains("parent");
             std::string id = prefix + localId;
             if (isRoot && !instanceId.empty()) id = instanceId;
-            std::string parentId =
-                isRoot ? rootParentId : prefix + (e["parent"].is_string() ? e["parent"].get<std::string>() : "");
+            if (!isRoot && !e["parent"].is_string()) {
+                ctx.Error("parent must be the id of an object");
+                continue;
+            }
+            std::string parentId = isRoot ? rootParentId : prefix + e["parent"].get<std::string>();
             if (e.contains("prefab")) {
                 Instance(e, file, id, parentId, isRoot ? rootParent : nullptr, prefix);
                 continue;
             }
-            const TypeInfo* transformType = e.contains("rect") ? TypeRegistry::Find("RectTransform") : nullptr;
-            GameObject* go =
-                GameObject::Create(e.value("name", localId.empty() ? "GameObject" : localId), scene, transformType);
+            const TypeInfo* transformType =
+                e.contains("rect") ? TypeRegistry::Find("RectTransform") : nullptr;
+            GameObject* go = GameObject::Create(named             ? ctx.object
+                                                : localId.empty() ? "GameObject"
+                                                                  : localId,
+                                                scene, transformType);
             go->SetActive(false);
             intendedActive.emplace_back(go, true);
             if (!localId.empty()) {
@@ -224,14 +258,17 @@ struct Builder {
                 if (isRoot && !instanceId.empty()) ctx.ids[prefix + localId] = go;
             }
             ReadHeader(go, e);
-            if (isRoot && rootParent) go->transform()->SetParent(rootParent, false);
-            else if (!parentId.empty()) parenting.push_back({go, parentId, file});
+            if (isRoot && rootParent)
+                go->transform()->SetParent(rootParent, false);
+            else if (!parentId.empty())
+                parenting.push_back({go, parentId, file});
             if (e.contains("components")) AddComponents(go, e["components"], file, prefix);
             for (auto it = e.begin(); it != e.end(); ++it) {
                 static const char* known[] = {"id",     "name",      "tag",        "layer", "active",
-                                          "parent", "transform", "components", "rect"};
+                                              "parent", "transform", "components", "rect"};
                 bool ok = false;
-                for (const char* k : known) ok = ok || it.key() == k;
+                for (const char* k : known)
+                    ok = ok || it.key() == k;
                 if (!ok) ctx.Error("unknown key '" + it.key() + "'");
             }
         }
@@ -242,12 +279,16 @@ struct Builder {
                   Transform* rootParent, const std::string& scope) {
         if (!e["prefab"].is_string()) return ctx.Error("prefab must be an asset path");
         std::string path = e["prefab"].get<std::string>();
+        if (nesting >= kMaxNesting)
+            return ctx.Error("prefab '" + path + "' nests too deep (does it hold itself?)");
         std::string error;
         auto prefab = Assets::Load<Prefab>(path, error);
         if (!prefab) return ctx.Error(error);
         prefabsInUse.push_back(prefab);
         std::string object = ctx.object;
+        ++nesting;
         Objects(prefab->document, prefab->path, id + ".", rootParent, parentId, id);
+        --nesting;
         ctx.file = file;
         ctx.object = object;
         GameObject* root = ctx.FindId(id);
@@ -259,7 +300,8 @@ struct Builder {
             for (auto it = o.begin(); it != o.end(); ++it) {
                 std::string key = it.key();
                 size_t colon = key.find(':');
-                GameObject* target = colon == std::string::npos ? root : ctx.FindId(id + "." + key.substr(0, colon));
+                GameObject* target =
+                    colon == std::string::npos ? root : ctx.FindId(id + "." + key.substr(0, colon));
                 std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
                 if (!target) {
                     ctx.Error("override of unknown object '" + key.substr(0, colon) + "'");
@@ -270,6 +312,10 @@ struct Builder {
                     ctx.Error("override of a component the prefab does not have: '" + key + "'");
                     continue;
                 }
+                if (!it.value().is_object()) {
+                    ctx.Error("override '" + key + "' must be an object of fields");
+                    continue;
+                }
                 fields.push_back({c, &it.value(), file, target->name, scope});
             }
         }
@@ -277,7 +323,8 @@ struct Builder {
             static const char* known[] = {"id",     "name",      "tag",    "layer",     "active",
                                           "parent", "transform", "prefab", "overrides", "rect"};
             bool ok = false;
-            for (const char* k : known) ok = ok || it.key() == k;
+            for (const char* k : known)
+                ok = ok || it.key() == k;
             if (!ok) ctx.Error("unknown key '" + it.key() + "'");
         }
     }
@@ -288,9 +335,12 @@ struct Builder {
             ctx.file = p.file;
             ctx.object = p.child->name;
             ctx.field = "parent";
-            if (!parent) ctx.Error("unknown parent '" + p.parentId + "'");
-            else if (parent->transform()->IsChildOf(p.child->transform())) ctx.Error("parent would make a cycle");
-            else p.child->transform()->SetParent(parent->transform(), false);
+            if (!parent)
+                ctx.Error("unknown parent '" + p.parentId + "'");
+            else if (parent->transform()->IsChildOf(p.child->transform()))
+                ctx.Error("parent would make a cycle");
+            else
+                p.child->transform()->SetParent(parent->transform(), false);
         }
         for (auto& f : fields) {
             ctx.file = f.file;
@@ -301,14 +351,17 @@ struct Builder {
                 if (it.key() == "type" || it.key() == "enabled") continue;
                 ctx.field = it.key();
                 const FieldInfo* fi = type ? type->FindField(it.key()) : nullptr;
-                if (!fi) ctx.Error("unknown field of " + (type ? type->name : std::string("?")));
-                else fi->read(f.component, it.value(), ctx);
+                if (!fi)
+                    ctx.Error("unknown field of " + (type ? type->name : std::string("?")));
+                else
+                    fi->read(f.component, it.value(), ctx);
             }
         }
         ctx.field.clear();
         ctx.scope.clear();
         // Deepest first, so switching a root on activates a subtree that is already complete.
-        for (auto it = intendedActive.rbegin(); it != intendedActive.rend(); ++it) it->first->SetActive(it->second);
+        for (auto it = intendedActive.rbegin(); it != intendedActive.rend(); ++it)
+            it->first->SetActive(it->second);
     }
 };
 
@@ -318,7 +371,7 @@ ContentLoader::Result ContentLoader::Build(const Json& document, const std::stri
                                            Transform* parent, DocumentContext* context) {
     DocumentContext local;
     DocumentContext& ctx = context ? *context : local;
-    Builder b{ctx, scene, {}, {}, {}, {}};
+    Builder b{ctx, scene, {}, {}, {}, {}, 0};
     b.Objects(document, file, "", parent, "", "");
     // Roots are the created objects whose parent lies outside the document.
     Result result;

@@ -40,10 +40,13 @@ public:
 
 void Collect(const GameObject& go, std::vector<const GameObject*>& out) {
     out.push_back(&go);
-    for (Transform* c : go.transform()->Children()) Collect(*c->gameObject(), out);
+    for (Transform* c : go.transform()->Children())
+        Collect(*c->gameObject(), out);
 }
 
-Json WriteVec(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+Json WriteVec(const Vector3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 } // namespace
 
@@ -52,7 +55,8 @@ Json SerializeObjects(const GameObject& root, DocumentContext* cloneTables) {
     Collect(root, all);
     TreeSaveContext ctx;
     ctx.tables = cloneTables;
-    for (size_t i = 0; i < all.size(); ++i) ctx.ids[all[i]] = "o" + std::to_string(i);
+    for (size_t i = 0; i < all.size(); ++i)
+        ctx.ids[all[i]] = "o" + std::to_string(i);
     Json objects = Json::array();
     for (const GameObject* go : all) {
         Json e = {{"id", ctx.ids[go]}, {"name", go->name}};
@@ -62,11 +66,13 @@ Json SerializeObjects(const GameObject& root, DocumentContext* cloneTables) {
         if (go != &root) e["parent"] = ctx.ids[go->transform()->parent()->gameObject()];
         const Transform* t = go->transform();
         Vector3 rot = EulerAngles(t->localRotation());
-        e["transform"] = {{"position", WriteVec(t->localPosition())}, {"rotation", WriteVec(rot)},
+        e["transform"] = {{"position", WriteVec(t->localPosition())},
+                          {"rotation", WriteVec(rot)},
                           {"scale", WriteVec(t->localScale())}};
         if (const TypeInfo* tt = t->GetTypeInfo(); tt && tt != &Transform::StaticType()) {
             Json rect = Json::object();
-            for (const FieldInfo* f : tt->AllFields()) rect[f->name] = f->write(t, ctx);
+            for (const FieldInfo* f : tt->AllFields())
+                rect[f->name] = f->write(t, ctx);
             e["rect"] = std::move(rect);
         }
         Json comps = Json::array();
@@ -76,7 +82,8 @@ Json SerializeObjects(const GameObject& root, DocumentContext* cloneTables) {
             if (!type || !type->create) continue;
             Json cj = {{"type", type->name}};
             if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
-            for (const FieldInfo* f : type->AllFields()) cj[f->name] = f->write(c.get(), ctx);
+            for (const FieldInfo* f : type->AllFields())
+                cj[f->name] = f->write(c.get(), ctx);
             comps.push_back(std::move(cj));
         }
         if (!comps.empty()) e["components"] = std::move(comps);
@@ -98,14 +105,22 @@ GameObject* BuildOne(const Json& doc, const std::string& file, Transform* parent
     // The root is held inactive until its fields are set, then switched to its own state.
     Json held = doc;
     bool rootActive = true;
-    for (auto& e : held["objects"])
-        if (!e.contains("parent")) {
-            rootActive = e.value("active", true);
-            e["active"] = false;
-            break;
-        }
+    // A malformed document is left for the loader to report.
+    if (held.is_object() && held.contains("objects") && held["objects"].is_array())
+        for (auto& e : held["objects"])
+            if (e.is_object() && !e.contains("parent")) {
+                if (e.contains("active")) {
+                    if (e["active"].is_boolean())
+                        rootActive = e["active"].get<bool>();
+                    else
+                        Log::Error(file + ": the root's active must be true or false");
+                }
+                e["active"] = false;
+                break;
+            }
     ContentLoader::Result r = ContentLoader::Build(held, file, scene, parent, ctx);
-    for (auto& err : r.errors) Log::Error(err);
+    for (auto& err : r.errors)
+        Log::Error(err);
     if (r.roots.empty()) return nullptr;
     GameObject* root = r.roots.front();
     if (position) root->transform()->SetPosition(*position);
@@ -139,7 +154,8 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     return go;
 }
 
-GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
     GameObject* go = BuildOne(prefab.document, prefab.path, parent, nullptr, &position, &rotation);
     if (go) go->name += "(Clone)";
     return go;

@@ -171,7 +171,13 @@ void GameSettings::KeepDamaged(const std::string& raw) {
 void GameSettings::LoadAll() {
     Stored stored = ReadStored(SaveDataKey);
     std::optional<SaveDataReadResult> read;
-    if (stored.state == StoredState::Readable) read = ReadSaveDataJson(stored.text, NewSaveData());
+    if (stored.state == StoredState::Readable) {
+        // A stored record without "soundFix" was written before the volume migration existed: it is the
+        // record the migration is for, so the missing key reads as false.
+        SaveData fresh = NewSaveData();
+        fresh.soundFix = false;
+        read = ReadSaveDataJson(stored.text, std::move(fresh));
+    }
 
     bool nothingStored = stored.state == StoredState::Absent || stored.raw == "-1";
     bool unreadable = !nothingStored && (!read || !read->data);
@@ -211,6 +217,13 @@ void GameSettings::LoadAll() {
 void GameSettings::CheckLoadedRecord() {
     Options& o = saveData.options;
     if (!IsSupportedFrameRate(o.fpsSettings)) o.fpsSettings = 30;
+    // Volumes below 0 were stored in decibels (-80 to 0); anything else outside 0..1 is brought in.
+    for (float* volume : {&o.soundVolume, &o.musicVolume}) {
+        if (*volume < 0) *volume = *volume / 80 + 1;
+        *volume = std::clamp(*volume, 0.0f, 1.0f);
+    }
+    // A factor on every look axis: at 0 or below the player could not look around.
+    if (!(o.sensitivity > 0)) o.sensitivity = Options{}.sensitivity;
     o.qualitySettings = std::clamp(o.qualitySettings, 0, engine::QualitySettings::count() - 1);
     saveData.currentLevel = std::clamp(saveData.currentLevel, 0, LEVEL_COUNT);
     saveData.tutorialStep = std::max(saveData.tutorialStep, 0);

@@ -5,7 +5,7 @@
 namespace {
 
 const char* const kNewRecord =
-    R"({"options":{"sound":true,"music":true,"isControlsSwitched":false,"sensitivity":0.44999998807907104,)"
+    R"({"options":{"sound":true,"music":true,"isControlsSwitched":false,"sensitivity":0.45,)"
     R"("soundVolume":1.0,"musicVolume":0.75,"qualitySettings":0,"fpsSettings":30,"isCameraSmoothOff":false,)"
     R"("vsync":true},"currentLevel":0,"gameProgress":[],"levelsProgress":null,"loggedMoveJoystick":false,)"
     R"("loggedLookJoystick":false,"loggedTutorialPuzzleTap":false,"tutorialStep":0,"firstStart":true,)"
@@ -18,6 +18,26 @@ const char* const kNewLevel =
 
 TEST(SaveDataJson, NewRecordIsCompactInDeclarationOrderWithNulls) {
     EXPECT_EQ(WriteSaveDataJson(SaveData{}), kNewRecord);
+}
+
+// Each float is written in the shortest text that reads back as the same float.
+TEST(SaveDataJson, FloatsAreWrittenShortestAndReadBackExactly) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.45f, "0.45"},   {0.1f, "0.1"},   {1.0f / 3.0f, "0.33333334"}, {16777216.0f, "16777216.0"},
+        {-0.05f, "-0.05"}, {1e-7f, "1e-07"}};
+    for (const Case& c : cases) {
+        SaveData data;
+        data.options.sensitivity = c.value;
+        const std::string json = WriteSaveDataJson(data);
+        EXPECT_NE(json.find(std::string("\"sensitivity\":") + c.text + ","), std::string::npos) << json;
+        auto read = ReadSaveDataJson(json, SaveData{});
+        ASSERT_TRUE(read.data);
+        EXPECT_EQ(read.data->options.sensitivity, c.value) << c.text << " reads back bit for bit";
+    }
 }
 
 TEST(SaveDataJson, NewLevelRecordWritesEveryFieldAndNullForNone) {
