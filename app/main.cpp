@@ -12,9 +12,9 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InjectedInputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
-#include "engine/input/InjectedInputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/render/GlContext.h"
@@ -242,8 +242,13 @@ int main(int argc, char** argv) {
     }
     if (!args.assets.empty()) engine::Assets::SetRoot(args.assets);
     engine::SetRoutineErrorHandler([](const std::string& line) { engine::Log::Error(line); });
-    // The player's record lives in the data folder; without one the game still runs, unsaved.
-    if (auto folder = engine::DataDirectory::Resolve(args.dataDir)) RecordStorage::Open(*folder);
+    // The player's record lives in the data folder; without one the game still runs, unsaved. A folder
+    // named by --data-dir or TARNEL_DATA_DIR that cannot be made ends the run: falling back to another
+    // would read and overwrite a record the player did not ask for.
+    if (auto folder = engine::DataDirectory::Resolve(args.dataDir))
+        RecordStorage::Open(*folder);
+    else if (engine::DataDirectory::IsGiven(args.dataDir))
+        return 1;
     if (args.headless) return RunHeadless(args);
     if (!args.screenshot.empty()) return RunScreenshot(args);
     return RunWindowed(args);

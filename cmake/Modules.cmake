@@ -78,7 +78,8 @@ function(tarnel_add_test_folders root)
     string(REPLACE "/" "_" module "${rel}")
     set(exe "test_${module}")
     file(GLOB srcs CONFIGURE_DEPENDS "${d}/*.cpp")
-    add_executable(${exe} ${srcs})
+    # Every test program refuses the player's data folder and keeps its own (tests/support).
+    add_executable(${exe} ${srcs} "${CMAKE_SOURCE_DIR}/tests/support/TestDataFolder.cpp")
     set(libs "")
     if(TARGET ${module})
       list(APPEND libs ${module})
@@ -87,10 +88,11 @@ function(tarnel_add_test_folders root)
       file(STRINGS "${d}/deps.txt" extra REGEX "^[A-Za-z0-9_:]+$")
       list(APPEND libs ${extra})
     endif()
-    target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${exe} PRIVATE ${libs} engine_storage GTest::gtest_main GTest::gmock)
     target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "TARNEL_ASSETS=${TARNEL_ASSETS_DIR}")
+      PROPERTIES ENVIRONMENT "TARNEL_ASSETS=${TARNEL_ASSETS_DIR}"
+      ENVIRONMENT_MODIFICATION "TARNEL_TEST_DATA_ROOT=set:${TARNEL_TEST_DATA_ROOT}")
   endforeach()
 endfunction()
 

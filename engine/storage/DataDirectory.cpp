@@ -31,8 +31,30 @@ std::optional<fs::path> DataDirectory::Choose(std::string_view dataDirOption,
     return std::nullopt;
 }
 
+namespace {
+bool& DefaultRefused() {
+    static bool refused = false;
+    return refused;
+}
+} // namespace
+
+void DataDirectory::RefuseDefaultFolder() {
+    DefaultRefused() = true;
+}
+
+bool DataDirectory::IsGiven(std::string_view dataDirOption, const Environment& environment) {
+    if (!dataDirOption.empty()) return true;
+    auto dir = environment("TARNEL_DATA_DIR");
+    return dir && !dir->empty();
+}
+
 std::optional<fs::path> DataDirectory::Resolve(std::string_view dataDirOption,
                                                const Environment& environment) {
+    if (DefaultRefused() && !IsGiven(dataDirOption, environment)) {
+        Log::Error(
+            "Data folder: none given, and this program may not use the player's own; set TARNEL_DATA_DIR");
+        return std::nullopt;
+    }
     std::optional<fs::path> dir = Choose(dataDirOption, environment);
     if (!dir) {
         Log::Error("Data folder: none given and neither XDG_DATA_HOME nor HOME is set; use --data-dir");

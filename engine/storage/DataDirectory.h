@@ -23,6 +23,12 @@ public:
     // Chooses the folder and creates it; logs an error and gives nullopt when it cannot.
     static std::optional<std::filesystem::path> Resolve(std::string_view dataDirOption,
                                                         const Environment& environment = ProcessEnvironment);
+
+    // From now on only a folder given by dataDirOption or TARNEL_DATA_DIR is used, never the player's
+    // own: test programs call it so that no test can touch the player's record.
+    static void RefuseDefaultFolder();
+    // Whether the folder comes from dataDirOption or TARNEL_DATA_DIR rather than the player's default.
+    static bool IsGiven(std::string_view dataDirOption, const Environment& environment = ProcessEnvironment);
 };
 
 } // namespace engine

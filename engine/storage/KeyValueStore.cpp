@@ -1,5 +1,7 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/storage/Utf8.h"
 
@@ -118,11 +120,15 @@ fs::path KeyValueStore::BackupPath() const {
     return p;
 }
 
-fs::path KeyValueStore::TemporaryPath() const {
-    fs::path p = file_;
-    p += ".tmp";
+namespace {
+// A name beside `file` that no other flush uses, in this process or another sharing the folder.
+fs::path UniqueSibling(const fs::path& file, const char* suffix) {
+    static std::atomic<uint64_t> counter{0};
+    fs::path p = file;
+    p += std::string(suffix) + "." + std::to_string(::getpid()) + "." + std::to_string(++counter);
     return p;
 }
+} // namespace
 
 StoreOpenResult KeyValueStore::Open(const fs::path& file) {
     file_ = file;
@@ -187,7 +193,7 @@ bool KeyValueStore::Flush() {
         return false;
     }
     const std::string text = entries_.dump();
-    const fs::path temporary = TemporaryPath();
+    const fs::path temporary = UniqueSibling(file_, ".tmp");
 
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return FlushFailed("cannot create " + temporary.string(), errno);
@@ -206,11 +212,12 @@ bool KeyValueStore::Flush() {
     // The backup is a second link to the current file, so the store's own name always names a whole file.
     if (fileIsGood_) {
         const fs::path backup = BackupPath();
-        fs::path backupTemporary = backup;
-        backupTemporary += ".tmp";
-        ::unlink(backupTemporary.c_str());
+        const fs::path backupTemporary = UniqueSibling(backup, ".tmp");
         bool kept = ::link(file_.c_str(), backupTemporary.c_str()) == 0 &&
                     ::rename(backupTemporary.c_str(), backup.c_str()) == 0;
+        // A rename between two links of one file (another store just kept the same file) does
+        // nothing and leaves the temporary name behind.
+        if (kept) ::unlink(backupTemporary.c_str());
         // Where hard links are not supported, moving the file leaves a moment without it; Open then
         // reads the backup.
         if (!kept) {

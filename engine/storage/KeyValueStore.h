@@ -26,7 +26,6 @@ public:
 
     const std::filesystem::path& Path() const { return file_; }
     std::filesystem::path BackupPath() const;
-    std::filesystem::path TemporaryPath() const;
 
     bool HasKey(std::string_view key) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -36,8 +35,10 @@ public:
     bool DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes the store so that a crash at any moment leaves the old or the new file whole. False (and an
-    // error in the log) when any step fails; the texts stay in memory for the next try.
+    // Writes the store so that a crash at any moment leaves the old or the new file whole. Each flush
+    // writes a temporary file of its own name, so stores of several processes in one folder never
+    // write into each other's. False (and an error in the log) when any step fails; the texts stay in
+    // memory for the next try.
     bool Flush();
 
 private:

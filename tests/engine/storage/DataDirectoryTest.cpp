@@ -1,10 +1,11 @@
 #include "engine/storage/DataDirectory.h"
 
-#include "tests/support/TempFolder.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 using namespace engine;
@@ -53,12 +54,29 @@ TEST(DataDirectory, ChoosesTheFirstGivenPlace) {
 
 TEST(DataDirectory, ResolveCreatesTheFolder) {
     TempFolder folder;
-    auto dir = DataDirectory::Resolve("", FakeEnvironment({{"XDG_DATA_HOME", folder.Path().string()}}));
+    const auto env = FakeEnvironment({{"TARNEL_DATA_DIR", (folder / "tarnel").string()}});
+    auto dir = DataDirectory::Resolve("", env);
     ASSERT_TRUE(dir);
     EXPECT_EQ(*dir, folder / "tarnel");
     EXPECT_TRUE(fs::is_directory(*dir));
     // A second run finds it in place.
-    EXPECT_EQ(DataDirectory::Resolve("", FakeEnvironment({{"XDG_DATA_HOME", folder.Path().string()}})), dir);
+    EXPECT_EQ(DataDirectory::Resolve("", env), dir);
+}
+
+// Test programs refuse the player's own folder, so no test can read or overwrite the player's record.
+TEST(DataDirectory, ATestProgramNeverFallsBackToThePlayersFolder) {
+    TempFolder folder;
+    LogCapture log;
+    EXPECT_FALSE(DataDirectory::Resolve("", FakeEnvironment({{"XDG_DATA_HOME", folder.Path().string()}})));
+    EXPECT_FALSE(DataDirectory::Resolve("", FakeEnvironment({{"HOME", folder.Path().string()}})));
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "TARNEL_DATA_DIR"));
+
+    // The test command gives every test process a folder of its own.
+    const char* given = std::getenv("TARNEL_DATA_DIR");
+    ASSERT_NE(given, nullptr) << "run through ctest or scripts/test.sh";
+    EXPECT_TRUE(fs::is_directory(given));
+    EXPECT_EQ(fs::path(given).parent_path(), fs::path(std::getenv("TARNEL_TEST_DATA_ROOT")));
 }
 
 TEST(DataDirectory, ResolveReportsWhatItCannotUse) {
@@ -67,7 +85,8 @@ TEST(DataDirectory, ResolveReportsWhatItCannotUse) {
     LogCapture log;
     EXPECT_FALSE(DataDirectory::Resolve((folder / "file").string(), FakeEnvironment({})));
     EXPECT_FALSE(DataDirectory::Resolve((folder / "file" / "below").string(), FakeEnvironment({})));
-    EXPECT_FALSE(DataDirectory::Resolve("", FakeEnvironment({})));
+    EXPECT_FALSE(
+        DataDirectory::Resolve("", FakeEnvironment({{"TARNEL_DATA_DIR", (folder / "file").string()}})));
     EXPECT_EQ(log.Count(LogLevel::Error), 3u);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "--data-dir"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be created"));
 }

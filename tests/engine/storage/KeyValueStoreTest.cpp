@@ -1,9 +1,12 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include "tests/support/TempFolder.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -214,14 +217,42 @@ TEST_F(KeyValueStoreTest, MissingFileIsReadFromTheBackup) {
     EXPECT_EQ(store.GetString("k"), "v");
 }
 
-TEST_F(KeyValueStoreTest, LeftoverTemporaryFromACrashIsIgnoredAndReplaced) {
+TEST_F(KeyValueStoreTest, LeftoverTemporaryFromACrashIsIgnored) {
     MakeStoreWithBackup({{"k", "v"}});
     WriteText(folder / "store.json.tmp", "{\"k\":\"half-writ");
     KeyValueStore store;
     EXPECT_EQ(store.Open(file), StoreOpenResult::Loaded);
     EXPECT_EQ(store.GetString("k"), "v");
+    store.SetString("k", "w");
     ASSERT_TRUE(store.Flush());
-    EXPECT_FALSE(fs::exists(folder / "store.json.tmp"));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"store.json", "store.json.bak", "store.json.tmp"}));
+    KeyValueStore again;
+    again.Open(file);
+    EXPECT_EQ(again.GetString("k"), "w");
+}
+
+// Test processes under ctest -j, or two copies of the game, may flush stores in one folder at once:
+// no flush may write into, or rename away, the temporary file of another.
+TEST_F(KeyValueStoreTest, StoresFlushingInOneFolderAtOnceNeverFail) {
+    constexpr int kFlushes = 150;
+    std::atomic<int> failures{0};
+    auto flushMany = [&](const char* key) {
+        KeyValueStore store;
+        store.Open(file);
+        for (int i = 0; i < kFlushes; ++i) {
+            store.SetString(key, std::string(static_cast<size_t>(i % 7) * 512, 'x'));
+            if (!store.Flush()) ++failures;
+        }
+    };
+    std::thread first(flushMany, "a");
+    std::thread second(flushMany, "b");
+    first.join();
+    second.join();
+    EXPECT_EQ(failures.load(), 0);
+    KeyValueStore after;
+    EXPECT_EQ(after.Open(file), StoreOpenResult::Loaded) << "the file is whole";
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"store.json", "store.json.bak"}))
+        << "no temporary is left";
 }
 
 TEST_F(KeyValueStoreTest, FlushFailuresAreReportedAndKeepTheTexts) {
@@ -247,7 +278,8 @@ TEST_F(KeyValueStoreTest, FlushFailuresAreReportedAndKeepTheTexts) {
         LogCapture log;
         EXPECT_FALSE(store.Flush());
         EXPECT_TRUE(log.Contains(LogLevel::Error, "Store flush failed"));
-        EXPECT_FALSE(fs::exists(folder / "blocked" / "store.json.tmp"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "blocked"), fs::directory_iterator()), 1)
+            << "no temporary is left";
         EXPECT_EQ(store.GetString("k"), "v");
     }
     {

@@ -11,6 +11,7 @@
 #include "game/effects/AudioManager.h"
 #include "game/effects/SoundSource.h"
 #include "game/foundation/GameSettings.h"
+#include "tests/support/TempRecordStore.h"
 
 // A headless engine on the null audio backend with the settings and a sound manager whose music and
 // effects sources play through the mixer's groups, as in the host scene.
@@ -59,6 +60,7 @@ protected:
         settings->OnMusicButton();
     }
 
+    TempRecordStore records;
     engine::testing::Harness h;
     engine::AudioSystem* audio = nullptr;
     GameSettings* settings = nullptr;

@@ -19,6 +19,7 @@
 #include "game/effects/FXManager.h"
 #include "game/effects/RenderPathLinks.h"
 #include "game/foundation/GameSettings.h"
+#include "tests/support/TempRecordStore.h"
 
 namespace {
 
@@ -304,6 +305,7 @@ protected:
     ~RenderSetUp() override { RenderPathLinks::levelUpdateQuality = nullptr; }
 
     engine::NullDevice device;
+    TempRecordStore records;
     engine::testing::Harness h;
     int levelUpdates = 0;
 };

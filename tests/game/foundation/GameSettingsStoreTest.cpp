@@ -59,12 +59,53 @@ TEST_F(GameSettingsStore, StartAppliesTheStoredFrameRate) {
 }
 
 TEST_F(GameSettingsStore, OutOfRangeStoredValuesAreBroughtIntoRange) {
-    PutRecord(R"({"currentLevel":12,"tutorialStep":-3,"options":{"fpsSettings":0,"qualitySettings":9}})");
-    const SaveData& d = MakeSettings()->saveData;
+    PutRecord(
+        R"({"currentLevel":12,"tutorialStep":-3,"soundFix":true,)"
+        R"("options":{"fpsSettings":0,"qualitySettings":9,"soundVolume":3,"musicVolume":-40,"sensitivity":0}})");
+    GameSettings* settings = MakeSettings();
+    const SaveData& d = settings->saveData;
     EXPECT_EQ(d.currentLevel, GameSettings::LEVEL_COUNT);
     EXPECT_EQ(d.tutorialStep, 0);
     EXPECT_EQ(d.options.fpsSettings, 30);
     EXPECT_EQ(d.options.qualitySettings, engine::QualitySettings::count() - 1);
+    EXPECT_FLOAT_EQ(d.options.soundVolume, 1) << "above 1 is brought down";
+    EXPECT_FLOAT_EQ(d.options.musicVolume, 0.5f) << "a volume in decibels becomes 0..1";
+    EXPECT_FLOAT_EQ(d.options.sensitivity, Options{}.sensitivity) << "a look that cannot turn is not kept";
+
+    for (const char* sensitivity : {"-2", "-0.0"}) {
+        PutRecord(std::string(R"({"options":{"sensitivity":)") + sensitivity + "}}");
+        settings->LoadAll();
+        EXPECT_FLOAT_EQ(settings->saveData.options.sensitivity, Options{}.sensitivity) << sensitivity;
+    }
+}
+
+// A stored number beyond what a float holds is refused as a field of the wrong form, never narrowed.
+TEST_F(GameSettingsStore, ANumberTooLargeForAFloatIsRefused) {
+    PutRecord(R"({"soundFix":true,"options":{"sensitivity":1e39,"musicVolume":-1e300,"soundVolume":0.6}})");
+    LogCapture log;
+    const Options& o = MakeSettings()->saveData.options;
+    EXPECT_FLOAT_EQ(o.sensitivity, Options{}.sensitivity);
+    EXPECT_FLOAT_EQ(o.musicVolume, Options{}.musicVolume);
+    EXPECT_FLOAT_EQ(o.soundVolume, 0.6f) << "the rest of the record is read";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "options.sensitivity"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "options.musicVolume"));
+}
+
+// "soundFix" came with the volume migration: a record without the key predates it and gets it.
+TEST_F(GameSettingsStore, ARecordWithoutTheSoundFixKeyGetsTheMigration) {
+    struct Case {
+        const char* soundFix;
+        float expected;
+    };
+    GameSettings* settings = MakeSettings();
+    for (const Case& c :
+         {Case{"", 1.0f}, Case{R"("soundFix":false,)", 1.0f}, Case{R"("soundFix":true,)", 0.3f}}) {
+        PutRecord(std::string("{") + c.soundFix + R"("currentLevel":2,"options":{"soundVolume":0.3}})");
+        settings->LoadAll();
+        EXPECT_EQ(settings->saveData.currentLevel, 2);
+        EXPECT_FLOAT_EQ(settings->saveData.options.soundVolume, c.expected) << c.soundFix;
+        EXPECT_TRUE(settings->saveData.soundFix);
+    }
 }
 
 struct DamagedCase {
@@ -191,16 +232,18 @@ TEST_F(GameSettingsStore, PauseAndQuitSaveTheRecordResumeDoesNot) {
 TEST_F(GameSettingsStore, AFailedFlushIsReportedAndTheNextSaveTriesAgain) {
     GameSettings* settings = MakeSettings();
     std::string before = StoredRecord();
-    // A folder where the store writes its next file makes the write fail, whoever runs the test.
-    std::filesystem::create_directory(store->TemporaryPath());
+    // The data folder taken away makes the write fail, whoever runs the test.
+    std::filesystem::path away = folder.Path();
+    away += "-away";
+    std::filesystem::rename(folder.Path(), away);
     settings->saveData.currentLevel = 7;
     {
         LogCapture log;
         EXPECT_FALSE(settings->SaveAll());
         EXPECT_TRUE(log.Contains(LogLevel::Error, "next save tries again"));
     }
+    std::filesystem::rename(away, folder.Path());
     EXPECT_EQ(StoredRecord(), before) << "the old record is left whole";
-    std::filesystem::remove(store->TemporaryPath());
     EXPECT_TRUE(settings->SaveAll());
     EXPECT_EQ(StoredRecord(), WriteSaveDataJson(settings->saveData));
 }

@@ -71,7 +71,7 @@ protected:
 
     engine::InputState input;
     engine::NullDevice device;
-    TempStore records;
+    TempRecordStore records;
     engine::testing::Harness harness;
     InjectedInputFeed* feed = nullptr;
     PlayerController* players = nullptr;

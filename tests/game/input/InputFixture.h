@@ -16,6 +16,7 @@
 #include "game/foundation/GameSettings.h"
 #include "game/foundation/RecordStorage.h"
 #include "game/input/InputManager.h"
+#include "tests/support/TempRecordStore.h"
 
 using InputEvents = std::function<void(engine::InputState&)>;
 
@@ -58,28 +59,6 @@ inline constexpr const char* kTestInputMap = R"({
   ]
 })";
 
-// A record store in a fresh folder, removed with everything in it afterwards.
-class TempStore {
-public:
-    TempStore() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-input-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        folder_ = pattern;
-        store.Open(folder_ / RecordStorage::FileName);
-    }
-    ~TempStore() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    TempStore(const TempStore&) = delete;
-    TempStore& operator=(const TempStore&) = delete;
-
-    engine::KeyValueStore store;
-
-private:
-    std::filesystem::path folder_;
-};
-
 inline constexpr int kPadA = 0;
 inline constexpr int kPadB = 1;
 
@@ -90,16 +69,12 @@ protected:
     explicit InputTest(double frameStep) : harness({.frameStep = frameStep, .loadBuildList = false}) {
         engine::Input::SetCurrent(&input);
         input.Virtual().Load(nlohmann::json::parse(kTestInputMap), "test input");
-        RecordStorage::Use(&records.store);
         feed =
             harness.engine().AddSystem(std::make_unique<InjectedInputFeed>(input, harness.engine().clock()));
         host = harness.engine().CreateScene("MainMenu");
         harness.engine().ActivateScene(host);
     }
-    ~InputTest() override {
-        engine::Input::SetCurrent(nullptr);
-        RecordStorage::Use(nullptr);
-    }
+    ~InputTest() override { engine::Input::SetCurrent(nullptr); }
 
     // Runs one frame with these device events.
     void Frame(InputEvents events = {}) {
@@ -127,7 +102,7 @@ protected:
     }
 
     engine::InputState input;
-    TempStore records;
+    TempRecordStore records;
     engine::testing::Harness harness;
     InjectedInputFeed* feed = nullptr;
     engine::Scene* host = nullptr;

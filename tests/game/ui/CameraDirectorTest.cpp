@@ -196,16 +196,19 @@ TEST_F(CameraMoves, AShakeJittersWithinItsAmountEndsWhilePausedAndLeavesNoTilt) 
     const Quaternion rest = camera->localRotation();
     engine::Time::SetTimeScale(0);
     director->CameraShake(2, 0.5f, false);
-    int frames = 0;
+    ASSERT_TRUE(director->cameraShake) << "the shake starts at once";
+    int frames = 0, shaken = 0;
     while (director->cameraShake && frames < 20) {
         const float amount = director->shakeInt - director->decrease;
         Frame(); // the shell steps the shake while a chapter is loaded
         ++frames;
         if (director->cameraShake && amount > 0) {
+            ++shaken;
             EXPECT_LE(Angle(camera->localRotation(), rest), std::sqrt(2.0f) * amount + 1e-3f);
             EXPECT_GT(Angle(camera->localRotation(), rest), 0);
         }
     }
+    EXPECT_GE(shaken, 3) << "the camera was seen shaking";
     // 2 -> 1.5 -> 1 -> 0.5 -> 0, and the end is noticed the frame after.
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(ended, 1);

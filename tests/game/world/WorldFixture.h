@@ -16,6 +16,7 @@
 #include "engine/time/Clock.h"
 #include "game/effects/AudioGame.h"
 #include "game/effects/AudioManager.h"
+#include "tests/support/TempRecordStore.h"
 
 // A headless engine at eight frames a second (exact eighth steps) on the null device, with the settings,
 // the sound manager and a sound bank whose items carry clips named after them. Sources never run out
@@ -112,6 +113,7 @@ protected:
     }
 
     engine::NullDevice device;
+    TempRecordStore records;
     engine::testing::Harness h;
     AudioGame* bank = nullptr;
 };
