@@ -62,6 +62,7 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     if (GameObject* old = selected_.Get())
         ExecuteEvents::Execute<IDeselectHandler>(old, data, &IDeselectHandler::OnDeselect);
     selected_ = go;
+    selectedByPointer_ = pressing_ && go;
     if (go) ExecuteEvents::Execute<ISelectHandler>(go, data, &ISelectHandler::OnSelect);
     selecting_ = false;
 }
@@ -161,6 +162,19 @@ void EventSystem::Update() {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) pointers_.erase(t.fingerId);
     if (in.TouchCount() == 0)
         Process(Pointer(-1), in.MousePosition(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), false);
+    Submit(in);
+}
+
+bool EventSystem::SubmitPressed(const InputState& in) {
+    return in.GetGamepadButtonDown(GamepadButton::South) || in.GetKeyDown(KeyCode::Return) ||
+           in.GetKeyDown(KeyCode::KeypadEnter) || in.GetKeyDown(KeyCode::Space);
+}
+
+void EventSystem::Submit(const InputState& in) {
+    GameObject* go = selected_.Get();
+    if (!go || selectedByPointer_ || !go->activeInHierarchy() || !SubmitPressed(in)) return;
+    BaseEventData data;
+    ExecuteEvents::Execute<ISubmitHandler>(go, data, &ISubmitHandler::OnSubmit);
 }
 
 void EventSystem::Process(PointerEventData& p, Vector2 position, bool pressed, bool released, bool leaves) {
@@ -206,8 +220,10 @@ void EventSystem::Press(PointerEventData& p) {
     // A press elsewhere drops the selection, unless it lands on what is selected.
     if (ExecuteEvents::GetEventHandler<ISelectHandler>(hit) != selected_.Get())
         SetSelectedGameObject(nullptr);
+    pressing_ = true;
     GameObject* press =
         ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, p, &IPointerDownHandler::OnPointerDown);
+    pressing_ = false;
     if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
     const float now = Engine::Exists() ? static_cast<float>(Engine::Current().clock().unscaledTime) : 0.0f;
     if (press && press == p.pointerPress.Get() && now - p.clickTime < 0.3f)

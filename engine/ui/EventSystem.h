@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class InputState;
 
 // A graphic under a screen point.
 struct RaycastResult {
@@ -175,7 +176,8 @@ public:
     // The one enabled last.
     static EventSystem* current();
     GameObject* currentSelectedGameObject() const { return selected_.Get(); }
-    // Deselects the old object and selects the new one (null clears).
+    // Deselects the old object and selects the new one (null clears). Each frame the pad's lower face
+    // button, Enter or Space sends a submit to the selected object, unless a click selected it.
     void SetSelectedGameObject(GameObject* go);
     bool alreadySelecting() const { return selecting_; }
 
@@ -199,10 +201,17 @@ private:
     void Release(PointerEventData& p);
     void Drag(PointerEventData& p);
     void Hover(PointerEventData& p, GameObject* over);
+    // The pad's lower face button, or Enter or Space, pressed this frame.
+    static bool SubmitPressed(const InputState& in);
+    void Submit(const InputState& in);
 
     std::map<int, PointerEventData> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;
+    // A control selected by a click is no shown selection: the keys and the pad must not press it
+    // again (Space would re-press the last button clicked while the player jumps).
+    bool pressing_ = false;
+    bool selectedByPointer_ = false;
 };
 
 } // namespace engine

@@ -13,9 +13,9 @@ float Sensitivity() {
     return settings ? settings->saveData.options.sensitivity : Options{}.sensitivity;
 }
 
-// A stick's per-frame value as a share of the frame, so the turn speed stays the same at any rate.
+// Degrees this frame per unit of sensitivity-scaled stick.
 float StickFrameShare() {
-    return MouseLook::StickLookReferenceRate * engine::Time::DeltaTime();
+    return MouseLook::StickDegreesPerSecond * engine::Time::DeltaTime();
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 // record: the first-person controller owns one and so does the laser cannon.
 class MouseLook {
 public:
-    // Stick look is per frame as tuned at this rate; it is scaled by the frame time so the turn speed
-    // does not follow the frame rate. Mouse and touch-pad deltas already cover the whole frame.
-    static constexpr float StickLookReferenceRate = 60;
+    // A stick held fully over turns this many degrees a second at sensitivity 1 (135 at the stored
+    // default of 0.45), at any frame rate. Mouse and touch-pad deltas already cover the whole frame.
+    static constexpr float StickDegreesPerSecond = 300;
     static constexpr float IdleLookThreshold = 0.0001f;
 
     bool clampVerticalRotation = true;

@@ -4,7 +4,10 @@
 #include "game/levels/LevelBase.h"
 #include "game/puzzles/PuzzleBase.h"
 #include "game/puzzles/PuzzleBox.h"
+#include "game/ui/CameraDirector.h"
+#include "game/ui/CustomCursor.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/GamepadUIController.h"
 #include "game/ui/HintButton.h"
 
 namespace PuzzleHubs {
@@ -61,36 +64,66 @@ void SavedCameraPose(engine::Vector3& position, engine::Quaternion& rotation) {
 }
 
 void AddShakeEnded(PuzzleBase* puzzle) {
-    (void)puzzle;
+    if (CameraDirector* director = CameraDirector::Instance())
+        director->OnCameraShakeEnded.Add(puzzle, &PuzzleBase::OnCameraShakeEnded);
 }
 
 void RemoveShakeEnded(PuzzleBase* puzzle) {
-    (void)puzzle;
+    // During tear-down the director may already be gone.
+    if (CameraDirector::IsCreated())
+        CameraDirector::Instance()->OnCameraShakeEnded.Remove(puzzle, &PuzzleBase::OnCameraShakeEnded);
 }
 
 void HideHintButton() {
     if (HintButton* button = HintButton::Instance()) button->HideHintButton(true, false);
 }
 
+namespace {
+using PadEvent = engine::Action GamepadUIController::*;
+using PadHandler = void (PuzzleBase::*)();
+// The overlay's events and the handler each one reaches, in the order they are subscribed.
+constexpr std::pair<PadEvent, PadHandler> kPadLinks[] = {
+    {&GamepadUIController::OnLeftPressed, &PuzzleBase::HandleLeftPressed},
+    {&GamepadUIController::OnRightPressed, &PuzzleBase::HandleRightPressed},
+    {&GamepadUIController::OnUpPressed, &PuzzleBase::HandleUpPressed},
+    {&GamepadUIController::OnDownPressed, &PuzzleBase::HandleDownPressed},
+    {&GamepadUIController::OnNextPressed, &PuzzleBase::HandleNextPressed},
+    {&GamepadUIController::OnPrevPressed, &PuzzleBase::HandlePrevPressed},
+    {&GamepadUIController::OnCrossPressed, &PuzzleBase::HandleCrossPressed},
+    {&GamepadUIController::OnCancelPressed, &PuzzleBase::HandleCancelPressed},
+    {&GamepadUIController::OnL1Pressed, &PuzzleBase::HandleL1Pressed},
+    {&GamepadUIController::OnR1Pressed, &PuzzleBase::HandleR1Pressed},
+    {&GamepadUIController::OnL2Pressed, &PuzzleBase::HandleL2Pressed},
+    {&GamepadUIController::OnR2Pressed, &PuzzleBase::HandleR2Pressed},
+};
+} // namespace
+
 void AddGamepadHandlers(PuzzleBase* puzzle) {
-    (void)puzzle;
+    GamepadUIController* pad = GamepadUIController::Instance();
+    if (!pad) return;
+    // The handlers are virtual, so each event reaches the kind's own override.
+    for (const auto& [event, handler] : kPadLinks)
+        (pad->*event).Add(puzzle, handler);
 }
 
 void RemoveGamepadHandlers(PuzzleBase* puzzle) {
-    (void)puzzle;
+    if (!GamepadUIController::IsCreated()) return;
+    GamepadUIController* pad = GamepadUIController::Instance();
+    for (const auto& [event, handler] : kPadLinks)
+        (pad->*event).Remove(puzzle, handler);
 }
 
 void SetGamepadOverlayActive(bool state) {
-    (void)state;
+    if (GamepadUIController* pad = GamepadUIController::Instance()) pad->SetActive(state, false);
 }
 
 void SetHelpVisible(PuzzleType type, bool state) {
-    (void)type;
-    (void)state;
+    if (GamepadUIController* pad = GamepadUIController::Instance())
+        pad->SetHelpVisibleState(static_cast<int>(type), state);
 }
 
 void SetExitCursorActive(bool state) {
-    (void)state;
+    if (CustomCursor* cursor = CustomCursor::Instance()) cursor->SetExitCursorActive(state);
 }
 
 void IncreaseMistakes() {

@@ -165,6 +165,56 @@ TEST_F(UiTest, AButtonClicksOnlyWhileInteractable) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiTest, SubmitPressesTheShownSelectionButNotAClickedButtonAgain) {
+    RectTransform* rt = AddBox("Button", {100, 100}, {100, 100});
+    auto* button = rt->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Frame([](InputState& s) { s.InjectGamepadAdded(0, "Pad"); });
+    struct Press {
+        const char* name;
+        std::function<void(InputState&, bool)> input;
+    };
+    const Press presses[] = {
+        {"pad South", [](InputState& s, bool d) { s.InjectGamepadButton(0, GamepadButton::South, d); }},
+        {"Enter", [](InputState& s, bool d) { s.InjectKey(KeyCode::Return, d); }},
+        {"keypad Enter", [](InputState& s, bool d) { s.InjectKey(KeyCode::KeypadEnter, d); }},
+        {"Space", [](InputState& s, bool d) { s.InjectKey(KeyCode::Space, d); }},
+    };
+    auto press = [&](const Press& p) {
+        Frame([&](InputState& s) { p.input(s, true); });
+        Frame([&](InputState& s) { p.input(s, false); });
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        press(p);
+        EXPECT_EQ(clicks, 0) << "nothing selected";
+        button->Select();
+        press(p);
+        EXPECT_EQ(clicks, 1) << "one press, one click";
+        rt->gameObject()->SetActive(false);
+        press(p);
+        rt->gameObject()->SetActive(true);
+        EXPECT_EQ(clicks, 1) << "a hidden selection is not pressed";
+        clicks = 0;
+        events->SetSelectedGameObject(nullptr);
+    }
+
+    // A click selects the button, but Space (the jump) must not press it once more.
+    MouseTo({100, 100});
+    MouseButton(true);
+    MouseButton(false);
+    ASSERT_EQ(events->currentSelectedGameObject(), rt->gameObject());
+    press(presses[3]);
+    press(presses[0]);
+    EXPECT_EQ(clicks, 1);
+    // Selected again by navigation, it is shown and presses.
+    events->SetSelectedGameObject(nullptr);
+    button->Select();
+    press(presses[3]);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UiTest, ToggleGroupKeepsOneOnAndNotifiesRealChangesOnly) {
     auto* group = GameObject::Create("Group")->AddComponent<ToggleGroup>();
     std::vector<Toggle*> toggles;

@@ -35,8 +35,8 @@ TEST_P(LookAtFrameRate, AHeldRightStickTurnsTheSameAtAnyRate) {
     Frame([](engine::InputState& s) { s.InjectGamepadAxis(kPadA, engine::GamepadAxis::RightX, 1); });
     harness.RunFrames(FramesPerSecond() - 1);
     Frame([](engine::InputState& s) { s.InjectGamepadAxis(kPadA, engine::GamepadAxis::RightX, 0); });
-    float expected = Options{}.sensitivity * MouseLook::StickLookReferenceRate;
-    EXPECT_NEAR(Yaw() - before, expected, 0.02f * expected) << "one second of full stick";
+    // A full stick turns 300 degrees a second at sensitivity 1: 135 at the default 0.45.
+    EXPECT_NEAR(Yaw() - before, 135, 2.7f) << "one second of full stick";
     EXPECT_FALSE(input.RelativeMouseMode()) << "no pointer lock for the pad";
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/GamepadUIController.h"
 #include "tests/game/ui/OverlayFixture.h"
@@ -186,6 +187,35 @@ TEST_F(GamepadOverlay, LoadingTheMenuOrUnloadingAChapterSwitchesItOff) {
         harness.scenes().UnloadSceneAsync(c.scene);
         harness.RunFrames(2);
         EXPECT_EQ(overlay->IsActive(), !c.offAfterUnload) << c.scene;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The overlay's looks are images: the frame an outline that leaves the selected cell in sight, the
+// arrows, prompts and help panels real glyphs rather than blank boxes.
+TEST_F(GamepadOverlay, TheFrameIsAnOutlineAndArrowsPromptsAndHelpAreGlyphs) {
+    const engine::Texture2D* frame = overlay->_selection->sprite.get();
+    ASSERT_NE(frame, nullptr);
+    const int w = frame->Pixels().width, h = frame->Pixels().height;
+    EXPECT_EQ(frame->GetPixel(w / 2, h / 2).a, 0) << "the middle is open";
+    EXPECT_EQ(frame->GetPixel(w / 4, h / 4).a, 0);
+    EXPECT_GT(frame->GetPixel(w / 2, h * 5 / 100).a, 200) << "the band along the edge is drawn";
+
+    for (const auto& arrow : overlay->_directions) {
+        ASSERT_NE(arrow->sprite, nullptr) << arrow->gameObject()->name;
+        EXPECT_GT(arrow->sprite->Pixels().width, 0);
+    }
+    std::vector<engine::GameObject*> panels{overlay->_buttons.Get(), overlay->_helpDpad.Get()};
+    for (const auto& panel : overlay->_helpPuzzles)
+        panels.push_back(panel.Get());
+    for (engine::GameObject* panel : panels) {
+        int glyphs = 0;
+        for (engine::UIImage* image : panel->GetComponentsInChildren<engine::UIImage>(true))
+            if (image->sprite) ++glyphs;
+        EXPECT_GT(glyphs, 0) << panel->name << " shows no glyph";
     }
 }
 
