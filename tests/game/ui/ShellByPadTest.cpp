@@ -59,6 +59,9 @@ TEST_F(ShellByPad, CrossOnPlayEntersTheChapterToPlay) {
     BootIntoMenu();
     TakePad();
     ASSERT_NE(Selected(), nullptr);
+    auto* play = Selected()->GetComponent<engine::Selectable>();
+    ASSERT_TRUE(play && play->targetGraphic);
+    EXPECT_GT(play->targetGraphic->tint().r, 1) << "the pad's selection stands out from the dark buttons";
     Press(GamepadButton::South);
     EXPECT_TRUE(RunUntil([&] { return InChapter("Tutorial"); }, 8));
 }
