@@ -95,6 +95,7 @@ public:
     void ActivateControls();
     void DeactivateControls();
     void OnTapped(engine::Vector3 screenPosition);
+    void OnExitClicked();
     bool ControlsActive() const { return _controlsActive; }
 
 private:

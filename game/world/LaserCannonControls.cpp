@@ -41,7 +41,7 @@ void LaserCannon::UnsubscribeTap() {
 }
 
 void LaserCannon::ClickTest() {
-    if (!_isInRange) return;
+    if (!_isInRange || IsActive) return;
     InputManager* input = InputManager::Instance();
     if (!input || input->CurrentInput() == InputTypes::Touch) return;
     if (!engine::Input::GetMouseButtonDown(0) && !input->GetButtonPressed(SimpleJoystickButton::Cross))
@@ -51,7 +51,8 @@ void LaserCannon::ClickTest() {
 }
 
 void LaserCannon::OnTapped(engine::Vector3 screenPosition) {
-    if (!_isInRange || _controlsActive || !_isInteractable) return;
+    if (!_isInRange || _controlsActive || IsActive || !_isInteractable) return;
+    if (GameGUI* gui = GameGUI::Instance(); gui && gui->IsPaused()) return;
     if (RayHitsMe(screenPosition)) ActivateControls();
 }
 
@@ -69,6 +70,8 @@ void LaserCannon::SetZonesEnabled(bool state) {
 }
 
 void LaserCannon::ActivateControls() {
+    // Entering again would take the sight's pose for the one to return to.
+    if (IsActive) return;
     if (PlayerController* player = PlayerController::Instance(); player && player->IsHoldingItem()) return;
     IsActive = true;
     _controlsActive = true;
@@ -105,18 +108,23 @@ void LaserCannon::DeactivateControls() {
     if (GameGUI::IsCreated()) GameGUI::Instance()->IsSolvingPuzzle(false);
 }
 
+void LaserCannon::OnExitClicked() {
+    // The keys wait for the fly-in to end; the touch button does the same.
+    if (!_isPanning) DeactivateControls();
+}
+
 void LaserCannon::SubscribeOverlay() {
     LaserCannonTouchController* overlay = LaserCannonTouchController::Instance();
     if (!overlay) return;
     overlay->OnFireClicked.Add(this, &LaserCannon::FireProjectile);
-    overlay->OnExitClicked.Add(this, &LaserCannon::DeactivateControls);
+    overlay->OnExitClicked.Add(this, &LaserCannon::OnExitClicked);
 }
 
 void LaserCannon::UnsubscribeOverlay() {
     if (!LaserCannonTouchController::IsCreated()) return;
     LaserCannonTouchController* overlay = LaserCannonTouchController::Instance();
     overlay->OnFireClicked.Remove(this, &LaserCannon::FireProjectile);
-    overlay->OnExitClicked.Remove(this, &LaserCannon::DeactivateControls);
+    overlay->OnExitClicked.Remove(this, &LaserCannon::OnExitClicked);
 }
 
 void LaserCannon::SetControlsActive(bool state, float delay) {

@@ -5,6 +5,8 @@
 
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/effects/AudioGame.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/LaserCannonTouchController.h"
@@ -107,6 +109,31 @@ TEST_F(CannonTest, AnAwakeCannonTakesTheViewInItsZoneAndGivesItBackOnExit) {
     EXPECT_EQ(deactivated, 1);
     EXPECT_NEAR(engine::Distance(view->position(), cannon->_originalPosition), 0, 1e-3f);
     (void)fps;
+}
+
+TEST_F(CannonTest, TheExitButtonWaitsForTheFlyInToEnd) {
+    Load();
+    Make("EventSystem")->AddComponent<engine::EventSystem>();
+    player->transform()->SetPosition({0, 0.92f, 0});
+    harness.RunFrames(2);
+    cannon->SetActive(true);
+    player->transform()->SetPosition({0, 0.92f, 4.5f});
+    harness.RunFrames(2);
+    ASSERT_TRUE(cannon->_isPanning);
+    const engine::Vector3 home = cannon->_originalPosition;
+    engine::GameObject* exit = overlay->_exitButtons.front().Get();
+    ASSERT_TRUE(exit->activeInHierarchy());
+    auto* rect = dynamic_cast<engine::RectTransform*>(exit->transform());
+    rect->PlaceChain();
+    const auto c = rect->GetWorldCorners();
+    const engine::Vector2 at((c[0] + c[2]) * 0.5f);
+    Frame([at](engine::InputState& s) { s.InjectMouseMove(at); });
+    Click(0);
+    EXPECT_TRUE(cannon->ControlsActive()) << "still flying in: the exit waits";
+    harness.RunUntil([&] { return !cannon->_isPanning; }, 60);
+    Click(1);
+    harness.RunUntil([&] { return !cannon->_isPanning; }, 60);
+    EXPECT_NEAR(engine::Distance(view->position(), home), 0, 1e-3f) << "back at the first-person view";
 }
 
 TEST_F(CannonTest, TheCrosshairShrinksWithTheDistanceToWhatTheMuzzleHits) {
