@@ -148,6 +148,8 @@ void FirstPersonController::FixedUpdate() {
             m_Jumping = true;
         }
     } else {
+        // A press in mid-air is not kept for the landing.
+        m_Jump = false;
         engine::Vector3 gravity{0, -9.81f, 0};
         if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current())
             gravity = physics->world().Gravity();

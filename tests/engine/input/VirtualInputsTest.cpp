@@ -35,7 +35,10 @@ protected:
 } // namespace
 
 TEST_F(VirtualInputsTest, KeysRampWithSensitivityAndFallWithGravity) {
-    // Horizontal: sensitivity 3 and gravity 3 per second, snap on; frames of 0.1 s.
+    // Sensitivity 3 and gravity 3 per second, snap on; frames of 0.1 s.
+    ASSERT_TRUE(s.Virtual().Load(json::parse(R"({"axes": [{"name": "Horizontal",
+        "negative": ["A", "LeftArrow"], "positive": ["D", "RightArrow"],
+        "gravity": 3, "sensitivity": 3, "snap": true}]})")));
     struct Step {
         std::vector<std::pair<KeyCode, bool>> keys;
         float axis, raw;
@@ -72,7 +75,7 @@ TEST_F(VirtualInputsTest, SticksAreImmediateAndTheStrongestBindingWins) {
         st.InjectGamepadAxis(0, GamepadAxis::LeftY, -0.525f);
         st.InjectKey(KeyCode::W, true);
     });
-    EXPECT_NEAR(s.GetAxis("Vertical"), -0.5f, 1e-5f); // the stick beats the key's first ramp step
+    EXPECT_FLOAT_EQ(s.GetAxis("Vertical"), 1.0f); // the held key beats the half-pushed stick
     EXPECT_FLOAT_EQ(s.GetAxisRaw("Vertical"), 1.0f);
     Frame([](InputState& st) { st.InjectGamepadAxis(0, GamepadAxis::RightX, 0.05f); });
     EXPECT_EQ(s.GetAxis("Look X"), 0.0f); // dead zone

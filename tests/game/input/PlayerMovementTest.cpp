@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -237,6 +238,59 @@ TEST_F(PlayerTest, StandingOnALooseBodyDoesNotPushIt) {
     EXPECT_NEAR(body->position().x, 0, 0.02f);
     EXPECT_NEAR(body->position().z, 0, 0.02f);
     EXPECT_NEAR(Position().y, 1.4f, 0.08f) << "stands on it";
+}
+
+// The game's own input map, as a player's keys reach it.
+class PlayerOnShippedMap : public PlayerTest {
+protected:
+    PlayerOnShippedMap() { EXPECT_TRUE(input.Virtual().LoadAsset("input.json")); }
+};
+
+TEST_F(PlayerOnShippedMap, LettingGoOfTheMoveKeyStopsThePlayerWithinTwoFrames) {
+    LoadLevel(kFlatFloor);
+    const double frame = harness.frameStep();
+    struct Case {
+        const char* name;
+        bool run;
+        KeyCode key;
+    };
+    for (const Case& c : {Case{"walking forward", false, KeyCode::W}, Case{"running back", true, KeyCode::S},
+                          Case{"running sideways", true, KeyCode::A}}) {
+        SCOPED_TRACE(c.name);
+        Hold(KeyCode::LeftShift, c.run);
+        Hold(c.key);
+        harness.RunSeconds(1.5);
+        float speed = c.run ? player->m_RunSpeed : player->m_WalkSpeed;
+        ASSERT_NEAR(glm::length(Mover()->velocity()), speed, 0.1f);
+        Vector3 atRelease = Position();
+        Hold(c.key, false);
+        Frame();
+        Vector3 stopped = Position();
+        EXPECT_LE(glm::distance(stopped, atRelease), speed * 2 * frame + 0.01f)
+            << "moved on for more than two frames";
+        harness.RunSeconds(0.5);
+        EXPECT_NEAR(glm::distance(Position(), stopped), 0, 0.01f) << "no coasting";
+    }
+}
+
+TEST_F(PlayerOnShippedMap, AJumpPressedInMidAirIsNotKeptForTheLanding) {
+    LoadLevel(kFlatFloor);
+    float groundY = Position().y;
+    Hold(KeyCode::Space);
+    Hold(KeyCode::Space, false);
+    ASSERT_TRUE(harness.RunUntil([&] { return Position().y > groundY + 0.5f; }, 30));
+    Hold(KeyCode::Space);
+    Hold(KeyCode::Space, false);
+    ASSERT_TRUE(harness.RunUntil([&] { return Mover()->isGrounded() && !player->m_Jumping; }, 120));
+    float highest = groundY;
+    harness.RunUntil(
+        [&] {
+            highest = std::max(highest, Position().y);
+            return false;
+        },
+        60);
+    EXPECT_NEAR(highest, groundY, 0.05f) << "no second hop after landing";
+    EXPECT_FALSE(player->m_Jump);
 }
 
 } // namespace
