@@ -3,6 +3,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct Tables {
     size_t current = 0;
     bool loaded = false;
     Event<> changed;
+    KeyValueStore* store = nullptr;
 };
 
 Tables& State() {
@@ -79,6 +81,18 @@ int Find(const Tables& t, const std::string& nameOrCode) {
 }
 
 const std::string kNone;
+
+// Makes language i current, announcing a change.
+void Select(Tables& t, size_t i) {
+    if (i == t.current) return;
+    t.current = i;
+    t.changed.Invoke();
+}
+
+int DefaultLanguage(const Tables& t) {
+    const int en = Find(t, "en");
+    return en >= 0 ? en : 0;
+}
 } // namespace
 
 void LocalizationManager::RefreshSources() {
@@ -110,10 +124,23 @@ bool LocalizationManager::SetLanguage(const std::string& nameOrCode) {
     Tables& t = Loaded();
     const int i = Find(t, nameOrCode);
     if (i < 0) return false;
-    if (static_cast<size_t>(i) == t.current) return true;
-    t.current = static_cast<size_t>(i);
-    t.changed.Invoke();
+    Select(t, static_cast<size_t>(i));
+    if (t.store && t.store->GetString(StoreKey) != t.languages[t.current].code) {
+        t.store->SetString(StoreKey, t.languages[t.current].code);
+        t.store->Flush();
+    }
     return true;
+}
+
+void LocalizationManager::UseStore(KeyValueStore* store) {
+    Tables& t = Loaded();
+    t.store = store;
+    if (!store || t.languages.empty()) return;
+    const std::string stored = store->GetString(StoreKey);
+    const int i = stored.empty() ? -1 : Find(t, stored);
+    if (i < 0 && !stored.empty())
+        Log::Warning("The stored language '" + stored + "' has no table; using the default language");
+    Select(t, static_cast<size_t>(i >= 0 ? i : DefaultLanguage(t)));
 }
 
 std::string LocalizationManager::GetTranslation(const std::string& term, bool* found) {

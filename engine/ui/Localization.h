@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class KeyValueStore;
+
 // The term tables under assets/localization, one JSON file per language:
 // {"language": "English", "code": "en", "terms": {"buttons/play": "Play", ...}}.
 class LocalizationManager {
@@ -25,6 +27,12 @@ public:
     // The text of a term in the current language; found tells whether it exists.
     static std::string GetTranslation(const std::string& term, bool* found = nullptr);
     static Event<>& onLanguageChanged();
+
+    // Keeps the chosen language in this store across runs: the language stored there becomes current
+    // at once (English when none or an unknown one is stored), and every later choice is written and
+    // flushed. Null detaches the store and leaves the language as it is.
+    static void UseStore(KeyValueStore* store);
+    static constexpr const char* StoreKey = "language";
 };
 
 // Keeps the Text on its object showing a term in the current language.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/ui/Localization.h"
 
 namespace {
 
@@ -28,9 +29,12 @@ void RecordStorage::Open(const std::filesystem::path& dataFolder) {
         engine::Log::Error("The record store and its backup were damaged; they were kept aside");
     State().owned = std::move(store);
     State().current = State().owned.get();
+    engine::LocalizationManager::UseStore(State().current);
 }
 
 void RecordStorage::Use(engine::KeyValueStore* store) {
+    // The localization lets go of the old store before it is gone.
+    engine::LocalizationManager::UseStore(store);
     State().owned.reset();
     State().current = store;
 }

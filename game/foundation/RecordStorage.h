@@ -4,7 +4,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 // The key-value store that holds the player's record. The application opens it in its data folder
-// before the host scene loads; tests hand in their own.
+// before the host scene loads; tests hand in their own. The localization keeps the chosen language in it.
 class RecordStorage {
 public:
     static constexpr const char* FileName = "records.json";
