@@ -54,6 +54,7 @@ TARNEL_REGISTER(GameGUI, Behaviour) {
         .Field("quitButton", &GameGUI::quitButton)
         .Field("privacyButton", &GameGUI::privacyButton)
         .Field("qualityReloadNotice", &GameGUI::qualityReloadNotice)
+        .Field("titleLocalize", &GameGUI::titleLocalize)
         .Field("continueLocalize", &GameGUI::continueLocalize)
         .Field("resetLocalize", &GameGUI::resetLocalize)
         .Field("resetHeaderLocalize", &GameGUI::resetHeaderLocalize)
@@ -367,13 +368,15 @@ void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
             coach->Init(GameSettings::Instance()->saveData.tutorialStep);
 
     if (Contains(name, "future") || Contains(name, "credits")) {
+        // The credits end with a button back to the menu, so they keep the pointer.
         if (Contains(name, "credits")) {
             SetScreen(ActiveScreen::credits);
             SetMenuCameraActive(true);
+            SetCursor(true, false);
         } else {
             SetScreen(ActiveScreen::future);
+            SetCursor(false, false);
         }
-        SetCursor(false, false);
     } else {
         if (hint && !StoryActive()) hint->StartHintPoll();
         SetCursor(false, true);

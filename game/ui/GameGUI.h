@@ -78,6 +78,8 @@ public:
     engine::Ref<engine::Button> quitButton;
     engine::Ref<engine::Button> privacyButton;
     engine::Ref<engine::GameObject> qualityReloadNotice;
+    // The panel's heading: the settings screen in the menu, the pause menu in a chapter.
+    engine::Ref<engine::Localize> titleLocalize;
     engine::Ref<engine::Localize> continueLocalize;
     engine::Ref<engine::Localize> resetLocalize;
     engine::Ref<engine::Localize> resetHeaderLocalize;

@@ -71,6 +71,7 @@ void GameGUI::OnPauseButton(bool instant) {
     if (HintButton* hint = HintButton::Instance(); hint && hint->activeHintIndex >= 0)
         HideHintButton(true, true);
 
+    if (engine::Localize* term = titleLocalize.Get()) term->SetTerm("menu/paused");
     if (engine::Localize* term = continueLocalize.Get()) term->SetTerm("buttons/continue");
     if (engine::Localize* term = resetLocalize.Get()) term->SetTerm("buttons/reset_level");
     if (engine::Localize* term = resetHeaderLocalize.Get()) term->SetTerm("buttons/reset_level");

@@ -110,6 +110,7 @@ void GameGUI::OnSettingsButton() {
     for (auto& tween : pauseTweens)
         if (UIEffect* effect = tween.Get()) effect->PlayForward();
     InitSettingValues();
+    SetTerm(titleLocalize, "menu/settings");
     SetTerm(continueLocalize, "buttons/back");
     SetTerm(resetLocalize, "buttons/reset_progress");
     SetTerm(resetHeaderLocalize, "buttons/reset_progress");

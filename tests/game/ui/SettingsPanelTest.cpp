@@ -4,6 +4,8 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/Analytics.h"
 #include "game/levels/LevelBase.h"
 #include "tests/game/ui/ShellFixture.h"
@@ -283,6 +285,123 @@ TEST_F(SettingsPanel, AResetBetweenTheChaptersEndAndItsHandOffStartsTheSameChapt
     ASSERT_TRUE(RunUntil([&] { return Loaded("Chapter1") != before && InChapter("Chapter1"); }, 6));
     EXPECT_EQ(settings->saveData.currentLevel, 1);
     EXPECT_FALSE(story->IsStoryActive);
+    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+}
+
+// Played with the mouse: every press is a click at the element's place on screen.
+class SettingsByPointer : public SettingsPanel {
+protected:
+    ~SettingsByPointer() override { engine::LocalizationManager::SetLanguage("en"); }
+    static engine::GameObject* Child(const engine::Ref<engine::GameObject>& parent, const std::string& path) {
+        engine::Transform* t = parent ? parent->transform()->Find(path) : nullptr;
+        return t ? t->gameObject() : nullptr;
+    }
+    engine::GameObject* Settings() const {
+        engine::Transform* t = gui->_menuCanvas->transform()->Find("Buttons/Settings");
+        return t ? t->gameObject() : nullptr;
+    }
+    std::string Title() const {
+        engine::Transform* t = gui->settingsContainerGO->transform()->Find("Title");
+        return t ? t->gameObject()->GetComponent<engine::Text>()->text : "";
+    }
+    // Opens the reset question from the settings screen and checks that its answers are under the
+    // pointer once it has grown in.
+    void OpenResetQuestion() {
+        ClickOn(Child(gui->settingsContainerGO, "Reset"));
+        ASSERT_TRUE(Shown(gui->resetContainerGO));
+        ASSERT_FALSE(Shown(gui->settingsContainerGO));
+        h->RunFrames(8);
+        for (const char* answer : {"Yes", "No"}) {
+            engine::GameObject* button = Child(gui->resetContainerGO, answer);
+            ASSERT_NE(button, nullptr);
+            const auto corners = dynamic_cast<engine::RectTransform*>(button->transform())->GetWorldCorners();
+            EXPECT_GT(corners[2].x - corners[0].x, 100) << answer << " has its full width";
+            EXPECT_EQ(HitAt(ScreenCentre(button)), button) << answer << " is under the pointer";
+        }
+    }
+};
+
+TEST_F(SettingsByPointer, TheResetQuestionOpensCancelsAndOpensAgainWithItsAnswersUnderThePointer) {
+    SaveData data = ReturningPlayer(1);
+    data.gameProgress = {"tutorial"};
+    StoreRecord(data);
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
+    h->RunSeconds(1.5);
+
+    // Once from the menu as the game starts, then again after a chapter was played and left.
+    for (const char* when : {"at start", "after leaving a chapter"}) {
+        SCOPED_TRACE(when);
+        ClickOn(Settings());
+        ASSERT_EQ(gui->CurrentScreen(), ActiveScreen::settings);
+        EXPECT_EQ(Title(), "Settings");
+        OpenResetQuestion();
+        ClickOn(Child(gui->resetContainerGO, "No"));
+        EXPECT_FALSE(Shown(gui->resetContainerGO)) << "cancel closes the question";
+        EXPECT_TRUE(Shown(gui->settingsContainerGO));
+        OpenResetQuestion();
+        ClickOn(Child(gui->resetContainerGO, "No"));
+        ClickOn(Child(gui->settingsContainerGO, "Continue"));
+        ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu; }, 2));
+        EXPECT_EQ(StoredRecord().gameProgress.size(), 1u) << "nothing was reset";
+        if (std::string(when) == "at start") {
+            ClickOn(gui->_menuCanvas->transform()->Find("TapToPlay")->gameObject());
+            ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6))
+                << "Play does not start the chapter";
+            h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, true); });
+            h->RunFrames(1);
+            h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, false); });
+            ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::settings; }, 2));
+            EXPECT_EQ(Title(), "Paused");
+            ClickOn(gui->quitButton->gameObject());
+            ASSERT_TRUE(
+                RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 8));
+            h->RunSeconds(1.5);
+        }
+    }
+
+    ClickOn(Settings());
+    OpenResetQuestion();
+    ClickOn(Child(gui->resetContainerGO, "Yes"));
+    EXPECT_TRUE(StoredRecord().gameProgress.empty()) << "yes resets the progress";
+    EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::menu);
+}
+
+TEST_F(SettingsByPointer, TheChosenLanguageAndQualityHoldAtTheNextStart) {
+    BootIntoMenu();
+    h->RunSeconds(1.5);
+    ASSERT_EQ(engine::LocalizationManager::CurrentLanguageCode(), "en");
+    ASSERT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
+    ClickOn(Settings());
+    ClickOn(gui->qualityDown.Get());
+    // The language's next step sits on the row of its value.
+    const float row =
+        dynamic_cast<engine::RectTransform*>(gui->languageValue->transform())->anchoredPosition.y;
+    engine::GameObject* next = nullptr;
+    for (engine::Transform* c : gui->languageValue->transform()->parent()->Children())
+        if (c->gameObject()->name == "Up" &&
+            dynamic_cast<engine::RectTransform*>(c)->anchoredPosition.y == row)
+            next = c->gameObject();
+    ClickOn(next);
+    EXPECT_EQ(engine::LocalizationManager::CurrentLanguageCode(), "de");
+    EXPECT_EQ(Title(), "Einstellungen");
+    ClickOn(Child(gui->settingsContainerGO, "Continue"));
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu; }, 2));
+
+    // A new run: the engine's language and quality as a fresh process has them, the record from disk.
+    h.reset();
+    RecordStorage::Use(nullptr);
+    engine::LocalizationManager::SetLanguage("en");
+    engine::QualitySettings::SetQualityLevel(2, false);
+    ASSERT_EQ(store().Open(store().Path()), engine::StoreOpenResult::Loaded);
+    RecordStorage::Use(&store());
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
+    EXPECT_EQ(engine::LocalizationManager::CurrentLanguageCode(), "de");
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
+    engine::Transform* label = gui->_menuCanvas->transform()->Find("Buttons/Settings/Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject()->GetComponent<engine::Text>()->text, "Einstellungen");
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 

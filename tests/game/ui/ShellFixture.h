@@ -13,6 +13,9 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/foundation/AESKrypto.h"
 #include "game/foundation/GameSettings.h"
 #include "game/foundation/RecordStorage.h"
@@ -127,6 +130,37 @@ protected:
     }
 
     engine::KeyValueStore& store() { return store_; }
+
+    // The middle of a UI element on screen (pixels, origin lower left), on an overlay canvas.
+    static engine::Vector2 ScreenCentre(engine::GameObject* element) {
+        auto* rect = element ? dynamic_cast<engine::RectTransform*>(element->transform()) : nullptr;
+        if (!rect) return {-1, -1};
+        // As the next frame will have it: a panel shown this frame is not laid out yet.
+        engine::Canvas::ForceUpdateCanvases();
+        rect->PlaceChain();
+        const auto corners = rect->GetWorldCorners();
+        return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    }
+    // What a pointer at this screen point lands on first.
+    static engine::GameObject* HitAt(engine::Vector2 point) {
+        engine::EventSystem* events = engine::EventSystem::current();
+        if (!events) return nullptr;
+        auto hits = events->RaycastAll(point);
+        return hits.empty() ? nullptr : hits.front().gameObject;
+    }
+    // The mouse moves to the point, then the left button goes down and up there.
+    void ClickAt(engine::Vector2 point) {
+        h->Inject([point](engine::InputState& s) { s.InjectMouseMove(point); });
+        h->RunFrames(1);
+        h->Inject([](engine::InputState& s) { s.InjectMouseButton(0, true); });
+        h->RunFrames(1);
+        h->Inject([](engine::InputState& s) { s.InjectMouseButton(0, false); });
+        h->RunFrames(1);
+    }
+    void ClickOn(engine::GameObject* element) {
+        ASSERT_NE(element, nullptr);
+        ClickAt(ScreenCentre(element));
+    }
 
     engine::NullDevice device_{1280, 720};
     std::unique_ptr<engine::testing::Harness> h;

@@ -43,6 +43,7 @@ TEST_F(ShellTest, FirstStartWaitsForConsentThenPlaysTheFirstStoryAndLoadsTheTuto
     Boot();
     h->RunSeconds(3);
     ASSERT_TRUE(gui->gdprCanvasGO && gui->gdprCanvasGO->activeSelf()) << "the consent panel waits";
+    EXPECT_TRUE(CustomCursor::Instance()->Visible()) << "the panel is answered with the pointer";
     EXPECT_TRUE(Covered());
     EXPECT_FALSE(story->IsStoryActive);
 
@@ -306,6 +307,7 @@ TEST_F(ShellTest, AfterTheLastChapterTheCreditsFollowTheStoryAndReturnToTheMenu)
     h->RunFrames(2);
     EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::credits);
     EXPECT_EQ(gui->GetActiveCamera(), gui->menuCamera.Get());
+    EXPECT_TRUE(CustomCursor::Instance()->Visible()) << "the pointer is there for the menu button";
 
     gui->OnPauseButton(true);
     EXPECT_FALSE(gui->IsPaused()) << "the credits do not pause";
