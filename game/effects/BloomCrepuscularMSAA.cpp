@@ -48,6 +48,9 @@ void Release(std::shared_ptr<RenderTexture>& texture) {
 } // namespace
 
 void BloomCrepuscularMSAA::Awake() {
+    if (!_crepuscularMaterial && engine::GraphicsDevice::Current())
+        if (auto shader = engine::Shader::Find(kLightShaftShader))
+            _crepuscularMaterial = std::make_shared<engine::Material>(std::move(shader));
     if (_crepuscularMaterial)
         m_crepuscularMaterial = std::make_shared<engine::Material>(*_crepuscularMaterial);
     if (!_bloomMaterial) {

@@ -16,6 +16,8 @@ class BloomCrepuscularMSAA : public engine::Behaviour {
 public:
     static constexpr int kMaxIterations = 16;
     static constexpr const char* kBloomShader = "Bloom";
+    // Made into the light-shaft material when none is set and a device is there to compile it.
+    static constexpr const char* kLightShaftShader = "LightShaft";
     // Bright-pass threshold in gamma space, shared by every instance.
     static float Threshold;
 

@@ -86,8 +86,10 @@ void LevelBase::UpdateQuality() {
     if (!bloom) return;
     bloom->SetEnabled(true);
     bloom->SetBloom(true);
+    // Each level looks its own: the lowest a coarse bloom with light multisampling, the middle a fine
+    // bloom, the top one adds the light shafts from the chapter's sun.
     bloom->SetMSAA(true, quality == 0 ? 2 : 4);
-    bloom->SetCrepuscular(false);
+    bloom->SetCrepuscular(quality >= 2 && bloom->_crepuscularMaterial && bloom->_crepuscularLight);
     bloom->RenderTextureResolutoinFactor = quality == 0 ? 0.5f : 0.85f;
 }
 

@@ -140,7 +140,7 @@ def main(assets):
     OBJECTS.extend([g.render_settings(), g.sun(20)])
     block("floor", "Floor", [0, -0.5, 0], [90, 1, 90], "GreyboxFloor", tag="GroundRock")
     add("manager", "PuzzleManager", comps=[g.puzzle_manager(widths=3)])
-    prefab("player", "prefabs/Player.json", [0, 0.92, -34])
+    OBJECTS.append(g.player([0, 0.92, -34]))
 
     # Entry: the boxes' plate and the two first boxes with their sequences.
     add("plate", "GroundTriggerBoxes", pos=[0, 0.05, -28], scale=[2, 0.1, 2],

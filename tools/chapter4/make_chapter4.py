@@ -296,6 +296,7 @@ level = {"type": "Level3", "LEVEL_ID": "level4", "ArtPieces": 0,
          "_levelCompletedAchievement": 4, "_levelExpertAchievement": 12,
          "_levelGeniusAchievement": 19,
          "cameraOutroTarget": ref("outro", "Transform"),
+         "_bloomCrepuscularMSAA": ref("player.camera", "BloomCrepuscularMSAA"),
          "hints": [ref(f"hint{i}", "HintBase") for i in range(6)],
          "playerCheckpoints": [ref(f"checkpoint{i}", "Transform") for i in range(9)],
          "caveCrystalWhite": ref("caveCrystal", "MeshColorLerp"), "caveCrystalGate": ref("caveGate", "Gate"),
@@ -331,7 +332,7 @@ level = {"type": "Level3", "LEVEL_ID": "level4", "ArtPieces": 0,
          "fingerTutorial1": ref("finger1"), "fingerTutorial2": ref("finger2"), "fingerTutorial3": ref("finger3"),
          "_endLevelTrigger": ref("endZone", "ActionTrigger")}
 obj("level", "Level", comps=[level])
-obj("player", prefab="prefabs/Player.json", pos=[0, 0.92, 2])
+obj("player", prefab="prefabs/Player.json", pos=[0, 0.92, 2], overrides=g.PLAYER_OVERRIDES)
 
 g.write(OUT, objects)
 print(f"wrote {OUT}: {len(objects)} objects")

@@ -317,7 +317,7 @@ level.update({
     "_endLevelTrigger": ref("endZone", "ActionTrigger"),
 })
 obj("level", "Level", comps=[level])
-prefab("player", "prefabs/Player.json", pos=CHECKPOINTS[0])
+prefab("player", "prefabs/Player.json", pos=CHECKPOINTS[0], overrides=g.PLAYER_OVERRIDES)
 
 
 def main():

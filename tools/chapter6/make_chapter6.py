@@ -239,6 +239,7 @@ def chapter6():
               for i, n in enumerate(["first", "second", "third", "fourth", "fifth", "sixth"])}
     o.append({"id": "level", "name": "Level", "components": [dict({
         "type": "Level5", "LEVEL_ID": "level_8stones",
+        "_bloomCrepuscularMSAA": ref("player.camera", "BloomCrepuscularMSAA"),
         "_levelCompletedAchievement": 6, "_levelExpertAchievement": 14, "_levelGeniusAchievement": 21, "playerCheckpoints": [ref(f"checkpoint{i}", "Transform") for i in range(9)],
         "_triggerPortalOut": ref("portalZone", "ActionTrigger"), "_outPortal": ref("outPortal", "Portal"),
         "_outPortalCollider": ref("outPortalCollider"), "_triggerLaser1": ref("laserPlate", "Trigger"),

@@ -171,6 +171,7 @@ def chapter7():
     level = {"type": "Level6", "LEVEL_ID": "level_planetarium", "ArtPieces": 0,
              "_levelCompletedAchievement": 7, "_levelExpertAchievement": 15, "_levelGeniusAchievement": 22,
              "cameraOutroTarget": ref("outro", "Transform"),
+             "_bloomCrepuscularMSAA": ref("player.camera", "BloomCrepuscularMSAA"),
              "playerCheckpoints": [ref(f"checkpoint{i}", "Transform") for i in range(8)],
              "_boatIntro": ref("boat", "Animator"), "_introTrigger": ref("landing", "ActionTrigger"),
              "_slotsPuzzle": ref("lock", "PuzzleSlots"), "_firstTarnel": ref("tower1", "Tarnel"),

@@ -117,8 +117,12 @@ def environment():
             obj("puzzleManager", "PuzzleManager", components=[puzzle_manager()])]
 
 
+# The light shafts of the top quality level stream from the chapter's sun.
+PLAYER_OVERRIDES = {"camera:BloomCrepuscularMSAA": {"_crepuscularLight": ref("sun", "Transform")}}
+
+
 def player(position, rotation=None):
-    return prefab("player", "prefabs/Player.json", position, rotation)
+    return prefab("player", "prefabs/Player.json", position, rotation, overrides=PLAYER_OVERRIDES)
 
 
 def lines(obj_id, layout, position, rotation=None, box=None, towers=None):

@@ -119,8 +119,12 @@ TEST_F(LevelTest, QualitySetsUpTheChapterBloomForTheLevelAndTheLayer) {
     auto* bloom = Make("Bloom")->AddComponent<BloomCrepuscularMSAA>();
     auto* layer = Make("Layer")->AddComponent<engine::Behaviour>();
     level->_bloomCrepuscularMSAA = bloom;
-    for (const Case& c : {Case{false, 0, 2, 0.5f, false}, Case{false, 2, 4, 0.85f, false},
-                          Case{true, 0, 2, 0.85f, true}, Case{true, 2, 2, 0.85f, true}}) {
+    // The player's camera carries the shafts' material and the chapter points it at its sun.
+    bloom->_crepuscularMaterial = std::make_shared<engine::Material>("LightShaft");
+    bloom->_crepuscularLight = Make("Sun")->transform();
+    for (const Case& c :
+         {Case{false, 0, 2, 0.5f, false}, Case{false, 1, 4, 0.85f, false}, Case{false, 2, 4, 0.85f, true},
+          Case{true, 0, 2, 0.85f, true}, Case{true, 2, 2, 0.85f, true}}) {
         SCOPED_TRACE(std::string(c.layer ? "layer" : "no layer") + " q" + std::to_string(c.quality));
         engine::QualitySettings::SetQualityLevel(c.quality);
         level->_postProcessEffects = c.layer ? layer : nullptr;
@@ -136,7 +140,8 @@ TEST_F(LevelTest, QualitySetsUpTheChapterBloomForTheLevelAndTheLayer) {
         EXPECT_TRUE(bloom->_MSAA);
         EXPECT_EQ(bloom->_MSAAValue, c.samples);
         EXPECT_FLOAT_EQ(bloom->RenderTextureResolutoinFactor, c.factor);
-        EXPECT_EQ(bloom->_Crepuscular, c.shafts) << "the layer's chapters leave the shafts as they are";
+        EXPECT_EQ(bloom->_Crepuscular, c.shafts)
+            << "shafts at the top level only; the layer's chapters leave them as they are";
         EXPECT_EQ(layer->enabled(), !c.layer);
     }
 }
