@@ -1,5 +1,8 @@
 #pragma once
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,11 @@ struct VoiceParams {
     float gain = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
+    // In the world: heard from position, rolled off between the two distances. Otherwise 2D.
+    bool spatial = false;
+    glm::vec3 position{0.0f};
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
     bool operator==(const VoiceParams&) const = default;
 };
 
@@ -36,6 +44,8 @@ public:
     virtual void StopVoice(VoiceId voice) = 0;
     // What the device says of a voice; Unknown once it has been stopped.
     virtual VoiceStatus Status(VoiceId voice) const = 0;
+    // Where the spatial voices are heard from; set before the voices of each frame.
+    virtual void SetListener(const AudioListener& listener) = 0;
 };
 
 } // namespace engine

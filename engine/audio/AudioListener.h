@@ -3,11 +3,14 @@
 
 namespace engine {
 
-// The one ear of the game. Its volume scales everything heard; the position follows the camera for
-// callers that want it (every sound of the game is 2D, so it changes nothing heard).
+// The one ear of the game, placed each frame where the view is. Its volume scales everything heard;
+// sources in the world are heard from its position, turned by its forward and up.
 struct AudioListener {
     float volume = 1.0f;
     glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    bool operator==(const AudioListener&) const = default;
 };
 
 } // namespace engine

@@ -21,6 +21,11 @@ void AudioSource::SetPitch(float pitch) {
     pitch_ = pitch >= 0.0f ? pitch : 0.0f;
 }
 
+void AudioSource::SetDistances(float minDistance, float maxDistance) {
+    minDistance_ = minDistance > 0.0f ? minDistance : 0.0f;
+    maxDistance_ = maxDistance > minDistance_ ? maxDistance : minDistance_;
+}
+
 void AudioSource::Play() {
     if (!clip_) return;
     playing_ = true;

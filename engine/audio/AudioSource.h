@@ -2,6 +2,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +37,17 @@ public:
     void SetLoop(bool loop) { loop_ = loop; }
     bool Mute() const { return mute_; }
     void SetMute(bool mute) { mute_ = mute; }
+    // A source in the world is heard from its position, quieter with distance: full within
+    // minDistance, rolling off (inverse distance) out to maxDistance. A source that is not spatial (the
+    // default) plays flat, as interface sounds and music do.
+    bool Spatial() const { return spatial_; }
+    void SetSpatial(bool spatial) { spatial_ = spatial; }
+    const glm::vec3& Position() const { return position_; }
+    void SetPosition(const glm::vec3& position) { position_ = position; }
+    float MinDistance() const { return minDistance_; }
+    float MaxDistance() const { return maxDistance_; }
+    // Negative or NaN distances read as 0; maxDistance is kept at least minDistance.
+    void SetDistances(float minDistance, float maxDistance);
     const std::shared_ptr<AudioMixerGroup>& OutputAudioMixerGroup() const { return output_; }
     void SetOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> group) { output_ = std::move(group); }
 
@@ -71,6 +84,10 @@ private:
     float pitch_ = 1.0f;
     bool loop_ = false;
     bool mute_ = false;
+    bool spatial_ = false;
+    glm::vec3 position_{0.0f};
+    float minDistance_ = 1.0f;
+    float maxDistance_ = 500.0f;
     std::shared_ptr<AudioMixerGroup> output_;
 
     bool playing_ = false;

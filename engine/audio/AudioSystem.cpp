@@ -43,6 +43,17 @@ float AudioSystem::GainOf(const AudioSource& source) const {
     return gain;
 }
 
+VoiceParams AudioSystem::ParamsOf(const AudioSource& source, float gain, bool loop) const {
+    VoiceParams params{gain, source.Pitch(), loop};
+    if (source.Spatial()) {
+        params.spatial = true;
+        params.position = source.Position();
+        params.minDistance = source.MinDistance();
+        params.maxDistance = source.MaxDistance();
+    }
+    return params;
+}
+
 void AudioSystem::Release(Entry& e) {
     if (e.clipVoice) backend_->StopVoice(e.clipVoice);
     e.clipVoice = 0;
@@ -59,7 +70,7 @@ void AudioSystem::Sync(Entry& e, const AudioSource& source) {
         if (e.clipVoice) backend_->StopVoice(e.clipVoice);
         e.clipVoice = 0;
     } else {
-        VoiceParams params{gain, source.Pitch(), source.Loop()};
+        VoiceParams params = ParamsOf(source, gain, source.Loop());
         if (!e.clipVoice || e.generation != source.Generation()) {
             if (e.clipVoice) backend_->StopVoice(e.clipVoice);
             e.clipVoice = backend_->StartVoice(source.Clip(), source.Time(), params);
@@ -84,7 +95,7 @@ void AudioSystem::Sync(Entry& e, const AudioSource& source) {
         return !alive;
     });
     for (const auto& s : shots) {
-        VoiceParams params{gain * s.volumeScale, source.Pitch(), false};
+        VoiceParams params = ParamsOf(source, gain * s.volumeScale, false);
         auto it = std::find_if(e.shots.begin(), e.shots.end(),
                                [&](const Entry::Shot& shot) { return shot.id == s.id; });
         if (it == e.shots.end()) {
@@ -102,6 +113,11 @@ void AudioSystem::Sync(Entry& e, const AudioSource& source) {
 }
 
 void AudioSystem::Update(float unscaledDelta) {
+    if (!listenerSent_ || listener_ != sentListener_) {
+        backend_->SetListener(listener_);
+        sentListener_ = listener_;
+        listenerSent_ = true;
+    }
     // Voices start at the position asked for before the frame's time is counted, so the start of a
     // sound is heard rather than skipped.
     std::erase_if(entries_, [&](Entry& e) {

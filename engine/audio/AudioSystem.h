@@ -53,6 +53,7 @@ private:
     };
 
     float GainOf(const AudioSource& source) const;
+    VoiceParams ParamsOf(const AudioSource& source, float gain, bool loop) const;
     void Sync(Entry& entry, const AudioSource& source);
     void Release(Entry& entry);
     const Entry* Find(const AudioSource& source) const;
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::shared_ptr<AudioMixer> mixer_ = AudioMixer::CreateDefault();
     AudioListener listener_;
+    AudioListener sentListener_;
+    bool listenerSent_ = false;
     std::vector<Entry> entries_;
 };
 

@@ -27,4 +27,9 @@ VoiceStatus NullAudioBackend::Status(VoiceId voice) const {
     return it->second.paused ? VoiceStatus::Paused : VoiceStatus::Playing;
 }
 
+ChannelGains NullAudioBackend::Gains(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? ChannelGains{} : StereoGains(it->second.params, listener_);
+}
+
 } // namespace engine

@@ -14,6 +14,11 @@
 namespace engine {
 
 namespace {
+// Our space is left-handed with +Z forward; OpenAL's is right-handed with -Z forward.
+glm::vec3 ToAl(const glm::vec3& v) {
+    return {v.x, v.y, -v.z};
+}
+
 std::string Hex(int code) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(code));
@@ -71,10 +76,6 @@ struct OpenAlBackend::Impl {
             return 0;
         }
         sources.push_back(s);
-        // Every sound of the game is 2D: it sits on the listener and does not fade with distance.
-        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
         alSourcef(s, AL_MAX_GAIN, DecibelsToGain(MaxDecibels));
         return s;
     }
@@ -119,6 +120,19 @@ struct OpenAlBackend::Impl {
         alSourcef(s, AL_GAIN, p.gain);
         alSourcef(s, AL_PITCH, p.pitch);
         alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+        if (p.spatial) {
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
+            const glm::vec3 at = ToAl(p.position);
+            alSource3f(s, AL_POSITION, at.x, at.y, at.z);
+            alSourcef(s, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 1e-4f));
+            alSourcef(s, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
+            alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
+        } else {
+            // A 2D sound sits on the listener and does not fade with distance.
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
+            alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
+        }
     }
 };
 
@@ -135,6 +149,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(std::string& error) {
         return nullptr;
     }
     if (const ALCchar* name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER)) impl->deviceName = name;
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(std::move(impl)));
 }
 
@@ -196,6 +211,15 @@ void OpenAlBackend::StopVoice(VoiceId voice) {
     }
     impl_->voices.erase(it);
     impl_->DropUnusedBuffers();
+}
+
+void OpenAlBackend::SetListener(const AudioListener& listener) {
+    const glm::vec3 at = ToAl(listener.position);
+    alListener3f(AL_POSITION, at.x, at.y, at.z);
+    const glm::vec3 forward = ToAl(listener.forward);
+    const glm::vec3 up = ToAl(listener.up);
+    const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
+    alListenerfv(AL_ORIENTATION, orientation);
 }
 
 VoiceStatus OpenAlBackend::Status(VoiceId voice) const {

@@ -8,7 +8,8 @@ namespace engine {
 
 // Plays voices through OpenAL Soft's default device: one buffer per clip, shared by its voices and
 // dropped once the clip is gone, and one AL source per voice from a pool that grows as sounds overlap.
-// Every source is 2D (relative to the listener, no distance roll-off).
+// Spatial voices are placed in the world around the listener with OpenAL's clamped inverse-distance
+// roll-off; the others are 2D (relative to the listener, no roll-off). OpenAL places only mono clips.
 class OpenAlBackend : public AudioBackend {
 public:
     // nullptr and the reason in error when no device or context opens.
@@ -26,6 +27,7 @@ public:
     void SetVoicePaused(VoiceId voice, bool paused) override;
     void StopVoice(VoiceId voice) override;
     VoiceStatus Status(VoiceId voice) const override;
+    void SetListener(const AudioListener& listener) override;
 
     // AL buffers alive (one per clip in use).
     size_t BufferCount() const;

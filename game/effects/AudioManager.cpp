@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Random.h"
 #include "engine/time/Clock.h"
+#include "game/effects/RenderPathLinks.h"
 #include "game/foundation/GameSettings.h"
 
 TARNEL_REGISTER(AudioManager, engine::Behaviour) {
@@ -38,6 +39,19 @@ float FadeStep(float duration) {
 
 void AudioManager::Awake() {
     if (musicSource) musicSource->Source().SetVolume(0);
+}
+
+void AudioManager::LateUpdate() {
+    auto* audio = engine::AudioEngineSystem::Current();
+    if (!audio) return;
+    engine::Camera* camera = RenderPathLinks::activeCamera ? RenderPathLinks::activeCamera() : nullptr;
+    if (!camera) camera = engine::Camera::main();
+    if (!camera) return;
+    engine::Transform* view = camera->transform();
+    engine::AudioListener& ear = audio->Audio().Listener();
+    ear.position = view->position();
+    ear.forward = view->forward();
+    ear.up = view->up();
 }
 
 void AudioManager::OnEnable() {
@@ -95,6 +109,7 @@ void AudioManager::CreateASIfNeededAndPlayEffect(const AudioItem& item, float ov
         }
     if (!pooled) {
         pooled = gameObject()->AddComponent<SoundSource>();
+        pooled->spatial = false;
         pooled->SetOutput(soundGroup);
         _effectsBuffer.emplace_back(pooled);
     }

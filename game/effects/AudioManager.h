@@ -28,6 +28,8 @@ public:
     bool CanPauseMusic = false;
 
     void Awake() override;
+    // Puts the ear where the game view is: the player's camera in a chapter, the menu camera otherwise.
+    void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -12,11 +12,18 @@ TARNEL_REGISTER(SoundSource, engine::Behaviour) {
         .Field("mute", &SoundSource::mute)
         .Field("playOnAwake", &SoundSource::playOnAwake)
         .Field("output", &SoundSource::output)
-        .Field("ignorePause", &SoundSource::ignorePause);
+        .Field("ignorePause", &SoundSource::ignorePause)
+        .Field("spatial", &SoundSource::spatial)
+        .Field("minDistance", &SoundSource::minDistance)
+        .Field("maxDistance", &SoundSource::maxDistance);
 }
 
 void SoundSource::Awake() {
     if (playOnAwake) Source().Play();
+}
+
+void SoundSource::LateUpdate() {
+    if (source_ && spatial) source_->SetPosition(transform()->position());
 }
 
 engine::AudioSource& SoundSource::Source() const {
@@ -28,6 +35,9 @@ engine::AudioSource& SoundSource::Source() const {
         source_->SetPitch(pitch);
         source_->SetLoop(loop);
         source_->SetMute(mute);
+        source_->SetSpatial(spatial);
+        source_->SetDistances(minDistance, maxDistance);
+        source_->SetPosition(transform()->position());
         Route();
     }
     return *source_;

@@ -23,8 +23,15 @@ public:
     // Interface sounds keep playing through AudioManager.Pause, so the click that opens the pause
     // screen is heard.
     bool ignorePause = false;
+    // Heard from where the object is, rolling off from minDistance to maxDistance (metres); interface
+    // sounds and music are not spatial and play flat.
+    bool spatial = true;
+    float minDistance = 1;
+    float maxDistance = 50;
 
     void Awake() override;
+    // The engine source follows the object.
+    void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
 
