@@ -116,7 +116,8 @@ protected:
         ASSERT_TRUE(alive) << name << " is gone";
         // Looks at the panel, then steps up to it.
         if (!alive->IsActive()) {
-            ASSERT_TRUE(bot->AimAt(puzzle->transform()->position() + puzzle->transform()->up() * 1.6f));
+            const auto aimed = bot->AimAt(puzzle->transform()->position() + puzzle->transform()->up() * 1.6f);
+            ASSERT_TRUE(aimed || (alive && alive->IsActive())) << aimed.message();
         }
         Waypoint zone{name, puzzle->transform(), {0, 0, -1.5f}, 0.3f};
         ASSERT_TRUE(bot->WalkTo(

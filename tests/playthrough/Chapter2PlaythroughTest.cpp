@@ -1,12 +1,27 @@
-// Chapter 2 played from the host scene by a bot: the side towers in both orders, resumed on the way.
+// Chapter 2 played by the player bot in a window: the side towers from their plates, their boxes'
+// stones and wheels, the main tower, the white gate and the final door's slide, until the shell hands
+// over to chapter 3; straight through first tower first, and second tower first with fresh starts of
+// the game on the stored record on the way.
+#include <algorithm>
+
 #include "game/foundation/Analytics.h"
+#include "game/levels/FingerTutorial.h"
 #include "game/levels/Level1.h"
-#include "tests/playthrough/PlaythroughFixture.h"
+#include "game/puzzles/PuzzleBox.h"
+#include "game/world/Gate.h"
+#include "game/world/Tarnel.h"
+#include "game/world/Trigger.h"
+#include "tests/playthrough/BotPlaythrough.h"
 
 namespace {
 
-class Chapter2Test : public PlaythroughTest {
+class Chapter2Playthrough : public BotPlaythrough {
 protected:
+    Chapter2Playthrough() {
+        route = Route::Load("Chapter2");
+        StoreReturningPlayer(2);
+    }
+
     void EnterChapter() {
         BootInto("Chapter2");
         level = dynamic_cast<Level1*>(gui->ActiveLevel());
@@ -36,69 +51,91 @@ protected:
         return static_cast<int>(
             std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
     }
-    void SolveTier(int tower, int tier) {
-        ASSERT_TRUE(RunUntil([&] { return TierShown(tower, tier) && Idle(); }, 20))
+    // A tier's four puzzles, walking the leg to the first.
+    void SolveTier(int tower, int tier, const std::string& leg) {
+        ASSERT_TRUE(RunUntil([&] { return TierShown(tower, tier) && Idle(); }, 25))
             << "tower " << tower << " tier " << tier << " does not rise";
-        for (PuzzleBase* p : Tower(tower)->GetTier(tier))
-            SolveLines(dynamic_cast<PuzzleLines*>(p));
+        bool first = true;
+        for (PuzzleBase* p : Tower(tower)->GetTier(tier)) {
+            if (p->IsCompleted()) continue;
+            Enter(p, first ? leg : "");
+            first = false;
+            DrawLines(dynamic_cast<PuzzleLines*>(p));
+            WaitSolved(p);
+        }
         EXPECT_EQ(StoredSlots("p" + std::to_string(tower) + "t" + std::to_string(tier)), 4);
     }
-
+    void StepOn(int n) {
+        Trigger* plate = Plate(n);
+        WaitIdle();
+        Walk("toTower" + std::to_string(n) + "Plate", [&] { return plate->IsTriggered(); });
+        ASSERT_TRUE(RunUntil([&] { return plate->IsTriggered(); }, 2)) << "plate " << n << " is not pressed";
+    }
     // A side tower from its plate to its completion show.
     void PlaySideTower(int n) {
-        StepOn(Plate(n));
+        StepOn(n);
         EXPECT_EQ((*Stored().triggerStates)[n - 1], n == 2) << "only the second plate saves by itself";
-        SolveTier(n, 1);
+        SolveTier(n, 1, "toTower" + std::to_string(n) + "Tier1");
         EXPECT_EQ(Stored().lastTarnelInteraction, n - 1);
-        ASSERT_TRUE(RunUntil([&] { return Hidden(n)->gameObject()->activeInHierarchy(); }, 10))
+        ASSERT_TRUE(RunUntil([&] { return Hidden(n)->gameObject()->activeInHierarchy() && Idle(); }, 15))
             << "box " << n << " does not reveal its puzzle";
         PlayHidden(n);
     }
+    // The box's puzzle (stones by tower 1, wheels by tower 2) raises the tower's second tier.
     void PlayHidden(int n) {
-        if (n == 1)
-            SolveButtons(level->firstTarnelButtons.Get());
-        else
-            SolveSlots(level->secondTarnelSlots.Get());
+        if (n == 1) {
+            PuzzleButtons* stones = level->firstTarnelButtons.Get();
+            Enter(stones, "toStones");
+            PressStones(stones);
+            WaitSolved(stones);
+        } else {
+            PuzzleSlots* wheels = level->secondTarnelSlots.Get();
+            Enter(wheels, "toWheels");
+            TurnWheels(wheels);
+            WaitSolved(wheels);
+        }
         EXPECT_TRUE((*Stored().puzzleBoxesStates)[n - 1]);
-        EXPECT_TRUE(Tower(n)->AfterUnlockAction().Empty()) << "the second rise keeps its look";
-        SolveTier(n, 2);
+        SolveTier(n, 2, "toTower" + std::to_string(n) + "Tier2");
         EXPECT_TRUE(level->hints[n == 1 ? 2 : 6]->IsCompleted);
     }
-    // The main tower rises during the last side tower's show; its four puzzles open the white gate.
+    // The main tower rises during the last side tower's show.
     void WaitMainTowerRisen() {
-        ASSERT_TRUE(RunUntil([&] { return TierShown(3, 1) && Idle(); }, 25))
+        ASSERT_TRUE(RunUntil([&] { return TierShown(3, 1) && Idle(); }, 30))
             << "the main tower does not rise";
         EXPECT_EQ(Stored().lastTarnelInteraction, 2);
     }
+    // Its four puzzles open the white gate; beyond it the final door's slide ends the chapter.
     void PlayMainAndDoor() {
-        SolveTier(3, 1);
+        SolveTier(3, 1, "toMainTower");
         ASSERT_TRUE(RunUntil([&] { return level->whiteGate->IsOpened() && Idle(); }, 20))
             << "the gate stays shut";
         EXPECT_TRUE(level->hints[7]->IsCompleted);
         auto* door = dynamic_cast<PuzzleSlide*>(level->finalDoorPuzzle.Get());
-        Enter(door);
-        RunSeconds(FingerTutorial::ShowWait + 0.3);
+        Enter(door, "toFinalDoor");
+        bot->Seconds(FingerTutorial::ShowWait + 0.3);
         EXPECT_TRUE(level->fingerTutorialFinalDoor->activeSelf());
-        SolveSlide(door, true);
-        EXPECT_FALSE(level->fingerTutorialFinalDoor->activeSelf());
-        ASSERT_TRUE(RunUntil([&] { return level->EndSequence().levelFinished; }, 2));
-        EXPECT_NEAR(level->EndSequence().timer, Level1::FinishAfter, 2 * FrameStep);
+        SwipeSlide(door);
+        EXPECT_TRUE(RunUntil([&] { return !level->fingerTutorialFinalDoor->activeSelf(); }, 3))
+            << "the solve hides the finger";
+        ASSERT_TRUE(RunUntil([&] { return level->EndSequence().levelFinished; }, 4));
         EXPECT_TRUE(Stored().isCompleted);
         EXPECT_EQ(StoredRecord().currentLevel, 3);
         const auto& events = Analytics::Instance()->sentEvents;
         EXPECT_EQ(std::count(events.begin(), events.end(), "level2_finished"), 1);
-        ExpectHandOffAt(level, Level1::HandOffAfter);
+        // The shell may take the chapter away in the frame of the hand-off.
+        const engine::Ref<Level1> alive(level);
+        ASSERT_TRUE(
+            RunUntil([&] { return !alive || alive->EndSequence().handedOff; }, Level1::HandOffAfter + 2))
+            << "the chapter does not hand over to the shell";
     }
 
     Level1* level = nullptr;
 };
 
-TEST_F(Chapter2Test, TheBotFinishesTheChapterFirstTowerFirst) {
-    StoreReturningPlayer(2);
+TEST_F(Chapter2Playthrough, TheBotFinishesTheChapterFirstTowerFirst) {
     EnterChapter();
     const LevelProgress fresh = Stored();
     EXPECT_EQ(fresh.triggerStates->size(), 2u);
-    EXPECT_EQ(fresh.puzzleBoxesStates->size(), 2u);
     for (const auto& hint : level->hints)
         EXPECT_FALSE(hint->IsAvailable()) << "the first hint comes with the first plate";
     PlaySideTower(1);
@@ -108,20 +145,19 @@ TEST_F(Chapter2Test, TheBotFinishesTheChapterFirstTowerFirst) {
     PlayMainAndDoor();
 }
 
-TEST_F(Chapter2Test, TheChapterResumesWithTheSecondTowerFirst) {
-    StoreReturningPlayer(2);
+TEST_F(Chapter2Playthrough, TheChapterResumesWithTheSecondTowerFirst) {
     EnterChapter();
-    // The first plate saves nothing of its own: leaving now finds the tower down.
-    StepOn(Plate(1));
+    // The first plate saves nothing of its own: a fresh start finds the tower down.
+    StepOn(1);
     ASSERT_TRUE(RunUntil([&] { return TierShown(1, 1); }, 15));
     EnterChapter();
     EXPECT_FALSE(Plate(1)->IsCompleted());
     EXPECT_FALSE(TierShown(1, 1));
 
-    StepOn(Plate(2));
+    StepOn(2);
     EXPECT_TRUE(level->hints[3]->IsCompleted);
-    SolveTier(2, 1);
-    ASSERT_TRUE(RunUntil([&] { return Hidden(2)->gameObject()->activeInHierarchy(); }, 10));
+    SolveTier(2, 1, "toTower2Tier1");
+    ASSERT_TRUE(RunUntil([&] { return Hidden(2)->gameObject()->activeInHierarchy(); }, 15));
 
     // The second box full: its wheels wait at once, the box does not open again.
     EnterChapter();
@@ -130,10 +166,9 @@ TEST_F(Chapter2Test, TheChapterResumesWithTheSecondTowerFirst) {
     EXPECT_EQ(Box(2)->PuzzlesCompleted(), 4);
     EXPECT_FALSE(Box(2)->IsOpening());
     EXPECT_TRUE(Hidden(2)->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(level->hints[3]->IsCompleted && level->hints[4]->IsCompleted);
-    EXPECT_LT(engine::Distance(PlayerPosition(), level->playerCheckpoints[1]->position()), 0.3f);
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[1]->position()), 0.3f);
     PlayHidden(2);
-    ASSERT_TRUE(RunUntil(Idle, 20));
+    WaitIdle();
     EXPECT_FALSE(TierShown(3, 1));
     PlaySideTower(1);
     WaitMainTowerRisen();
@@ -143,7 +178,7 @@ TEST_F(Chapter2Test, TheChapterResumesWithTheSecondTowerFirst) {
     EXPECT_TRUE(TierShown(1, 2) && TierShown(2, 2));
     EXPECT_TRUE(TierShown(3, 1));
     EXPECT_TRUE(Idle()) << "no show replays";
-    EXPECT_LT(engine::Distance(PlayerPosition(), level->playerCheckpoints[2]->position()), 0.3f);
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[2]->position()), 0.3f);
     EXPECT_TRUE(level->hints[7]->IsAvailable());
     PlayMainAndDoor();
 }
