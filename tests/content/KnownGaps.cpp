@@ -15,12 +15,6 @@ const std::vector<KnownGap>& KnownGaps() {
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         {"MainMenu", "references", "HintButton.helpIconON", "the hint button has no lit icon yet"},
         // The tutorial and chapters 1 and 2.
-        {"Tutorial", "references", "BloomCrepuscularMSAA._crepuscular",
-         "the player's camera has no light-shaft material and light yet"},
-        {"Chapter1", "references", "BloomCrepuscularMSAA._crepuscular",
-         "the player's camera has no light-shaft material and light yet"},
-        {"Chapter2", "references", "BloomCrepuscularMSAA._crepuscular",
-         "the player's camera has no light-shaft material and light yet"},
         {"Chapter1", "references", "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
         {"Tutorial", "puzzles", "has no help desk",
