@@ -124,6 +124,12 @@ TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBefore) {
                     if (!c->isTrigger) c->SetEnabled(false);
         for (const auto& name : steps[k].value("appear", engine::Json::array()))
             if (engine::GameObject* go = Named(name.get<std::string>(), findings)) go->SetActive(true);
+        // A part that slides or rises into place at this step, such as a bridge, stands where its marker is.
+        const engine::Json moves = steps[k].value("move", engine::Json::object());
+        for (const auto& [name, marker] : moves.items())
+            if (engine::GameObject* go = Named(name, findings))
+                if (engine::GameObject* to = Named(marker.get<std::string>(), findings))
+                    go->transform()->SetPosition(to->transform()->position());
         const std::vector<engine::Vector3> reached = walk.Walk(feet);
         auto inReach = [&](engine::GameObject* go) {
             for (const auto& p : reached)

@@ -219,6 +219,69 @@ def buttons(obj_id, prefab, position, rotation=None):
     return panel(obj_id, obj_id, "PuzzleButtons", fields, position, rotation) + objs
 
 
+def sequence_station(obj_id, name, position, linker, ids, rotation=None):
+    """A sequence station: one stone per id, top to bottom, each pressed through its button on a
+    pointer canvas before the panel; the panel glows when the linked order is done."""
+    cv = obj_id + "Canvas"
+    step = 0.35
+    fields = {"puzzleType": 5, "puzzleSequenceLinker": ref(linker, "PuzzleSequenceLinker"),
+              "normalColor": [0.55, 0.55, 0.5, 1], "pressedColor": [0.9, 0.85, 0.6, 1],
+              "pressedEmmisiveColor": [0.8, 0.7, 0.3, 1], "buttonIDs": list(ids),
+              "_colorSuccessEffect": ref(obj_id + "Display", "MeshColorLerp"),
+              "myCanvas": ref(cv, "Canvas"), "myCanvasGroup": ref(cv, "CanvasGroup"),
+              "exitButton": ref(cv + "Exit", "Button"), "buttons": []}
+    objs = panel(obj_id, name, "PuzzleSequence", fields, position, rotation)
+    for o in objs:
+        if o["id"] == obj_id + "Display":
+            o["components"].append(colour_lerp(obj_id + "Display", [0.5, 0.5, 0.5, 1], [0.7, 1, 0.8, 1]))
+    objs.append(touch_canvas(cv, obj_id, 400))
+    for i, sid in enumerate(ids):
+        y = ((len(ids) - 1) / 2 - i) * step
+        stone, press = f"{obj_id}Stone{sid}", f"{obj_id}Press{sid}"
+        objs.append(block(stone, f"Stone{sid}", [0, 1.6 + y, -0.05], [0.28, 0.28, 0.1], "GreyboxWall",
+                          parent=obj_id, collider=False))
+        objs.append({"id": press, "name": f"Press{sid}", "parent": cv,
+                     "rect": {"anchoredPosition": [0, y * 400], "sizeDelta": [120, 120]},
+                     "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]},
+                                    {"type": "Button", "onClick": [{"target": ref(obj_id, "PuzzleSequence"),
+                                                                    "method": "StoneButtonPressed",
+                                                                    "arg": ref(press, "Button")}]}]})
+        # Where the linker's hint shows this stone's place in the order.
+        objs.append(marker(f"{obj_id}Place{sid}", f"Place{sid}", [-0.3, 1.6 + y, -0.05], parent=obj_id))
+        fields["buttons"].append({"myTransform": ref(stone, "Transform"), "myButton": ref(press, "Button"),
+                                  "mySelection": ref(press, "RectTransform")})
+    objs.append(exit_button(cv + "Exit", cv, 400))
+    return objs
+
+
+def sequence_linker(obj_id, name, position, sequence, stations):
+    """The order over sequence stations (each given as (station id, its stone ids)); the hint seats a
+    number of i bars beside the stone pressed i-th."""
+    places = {}
+    for station, ids in stations:
+        for sid in ids:
+            places[sid] = f"{station}Place{sid}"
+    objs = [obj(obj_id, name, position, components=[
+        {"type": "PuzzleSequenceLinker", "_sequence": list(sequence),
+         "_linkedPuzzles": [ref(station, "PuzzleSequence") for station, _ in stations],
+         "_sequenceHints": ref(obj_id, "SequenceHints")},
+        {"type": "SequenceHints", "_positions": [ref(places[sid], "Transform") for sid in sorted(places)],
+         "_numbers": [ref(f"{obj_id}Number{n}", "Transform") for n in range(1, len(sequence) + 1)]}])]
+    for n in range(1, len(sequence) + 1):
+        objs.append(obj(f"{obj_id}Number{n}", f"Number{n}", parent=obj_id))
+        for b in range(n):
+            objs.append(block(f"{obj_id}Number{n}Bar{b}", "Bar", [0, (b - (n - 1) / 2) * 0.06, 0],
+                              [0.12, 0.03, 0.02], "GreyboxGlow", parent=f"{obj_id}Number{n}", collider=False))
+    return objs
+
+
+def cross_wall(prefix, z, gap, floor_width=40, layer=None):
+    """A wall across the floor with an opening of gap metres in the middle."""
+    half = (floor_width - gap) / 2
+    return [block(prefix + "L", prefix + "Left", [-(gap / 2 + half / 2), 2, z], [half, 4, 0.5], layer=layer),
+            block(prefix + "R", prefix + "Right", [gap / 2 + half / 2, 2, z], [half, 4, 0.5], layer=layer)]
+
+
 def slots(obj_id, position, rotation=None, active=True, code=None):
     """Four number wheels, and a code display of digit blocks 1 to 8 that the caller places."""
     cv = obj_id + "Canvas"

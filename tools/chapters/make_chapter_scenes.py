@@ -14,11 +14,7 @@ CHAPTER1_ART = [[-16, 0, -30], [16, 0, 8], [-16, 0, 22]]
 CHAPTER2_ART = [[-31, 0, 0], [31, 0, 0], [-25, 0, 20]]
 
 
-def cross_wall(prefix, z, gap, floor_width=40):
-    """A wall across the floor with an opening of gap metres in the middle."""
-    half = (floor_width - gap) / 2
-    return [g.block(prefix + "L", prefix + "Left", [-(gap / 2 + half / 2), 2, z], [half, 4, 0.5]),
-            g.block(prefix + "R", prefix + "Right", [gap / 2 + half / 2, 2, z], [half, 4, 0.5])]
+cross_wall = g.cross_wall
 
 
 def chapter1():
