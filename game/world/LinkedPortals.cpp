@@ -7,7 +7,9 @@ TARNEL_REGISTER(LinkedPortals, engine::Behaviour) {
     t.Field("_cycles", &LinkedPortals::_cycles)
         .Field("_firstPortal", &LinkedPortals::_firstPortal)
         .Field("_secondPortal", &LinkedPortals::_secondPortal)
+        // Only a set that can send the player out elsewhere has one.
         .Field("_neutralOutPortal", &LinkedPortals::_neutralOutPortal)
+        .Optional()
         .Field("activate", &LinkedPortals::activate);
     t.Method("Activate", &LinkedPortals::Activate).Method("Deactivate", &LinkedPortals::Deactivate);
 }

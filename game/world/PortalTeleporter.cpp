@@ -11,7 +11,9 @@
 
 TARNEL_REGISTER(PortalTeleporter, engine::Behaviour) {
     t.Field("portals", &PortalTeleporter::portals)
+        // Without it the body that walked in is moved.
         .Field("player", &PortalTeleporter::player)
+        .Optional()
         .Field("reciever", &PortalTeleporter::reciever)
         .Field("otherTeleport", &PortalTeleporter::otherTeleport)
         .Field("walls", &PortalTeleporter::walls)

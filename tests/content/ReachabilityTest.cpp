@@ -1,6 +1,7 @@
 // From each chapter's spawn, at the player's size, step and jump, a walk over the colliders shows which
 // objects are in reach at each step of the chapter: each step's objects are in reach once its gates are
-// open, and none of a later step's before. The steps are data beside the chapter's layout tool.
+// open, and none of a later step's before. A step may also name where a portal it opens puts the player
+// ('arrive'), walked from as well from then on. The steps are data beside the chapter's layout tool.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +117,7 @@ TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBefore) {
             reach[k].emplace_back(name.get<std::string>(), Named(name.get<std::string>(), findings));
 
     ReachWalk walk(body, fps->gameObject());
+    std::vector<engine::Vector3> starts{feet};
     for (size_t k = 0; k < steps.size(); ++k) {
         const std::string step = "step '" + steps[k].value("name", std::to_string(k)) + "'";
         for (const auto& name : steps[k].value("open", engine::Json::array()))
@@ -130,7 +132,14 @@ TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBefore) {
             if (engine::GameObject* go = Named(name, findings))
                 if (engine::GameObject* to = Named(marker.get<std::string>(), findings))
                     go->transform()->SetPosition(to->transform()->position());
-        const std::vector<engine::Vector3> reached = walk.Walk(feet);
+        for (const auto& name : steps[k].value("arrive", engine::Json::array()))
+            if (engine::GameObject* go = Named(name.get<std::string>(), findings))
+                starts.push_back(go->transform()->position() + engine::Vector3(0, body.stepHeight, 0));
+        std::vector<engine::Vector3> reached;
+        for (const engine::Vector3& start : starts) {
+            const std::vector<engine::Vector3> from = walk.Walk(start);
+            reached.insert(reached.end(), from.begin(), from.end());
+        }
         auto inReach = [&](engine::GameObject* go) {
             for (const auto& p : reached)
                 if (Reaches(p, go, body.radius, body.height)) return true;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the chapter 3 greybox scene, assets/scenes/Chapter3.json: the level script and every object it
-wires, laid out on one floor from the entry plate in the south to the end zone in the far north-west.
-Tower and line puzzles are instances of the shipped puzzle prefabs.
+wires. A walled hall holds the entry plate, the first boxes, both towers and the linked boxes; the wood
+gates close off the code tower's court to the north, the white gate the crystal yard to the east, and
+the end zone waits in a walled court of its own that only the portal pair reaches. Tower and line
+puzzles are instances of the shipped puzzle prefabs.
 
 Usage: make_chapter3.py [assets folder]"""
 import os
@@ -41,51 +43,13 @@ def prefab(id_, path, pos, rot=None, parent=None, name=None, overrides=None):
     return id_
 
 
-def enterable(id_):
-    """The parts every enterable puzzle needs: ray target, display with its exit marker, camera target,
-    canvas with an exit button. Returns the kind's reference fields."""
-    add(id_ + "Screen", "Screen", id_, pos=[0, 1.4, 0], comps=[{"type": "BoxCollider", "size": [1.2, 1.6, 0.1]}])
-    add(id_ + "Display", "Display", id_)
-    add(id_ + "ExitNode", "Exit", id_ + "Display", pos=[0.6, 2.0, 0])
-    add(id_ + "ExitPivot", "Pivot", id_ + "ExitNode")
-    target(id_ + "View", "CameraTarget", [0, 1.4, -1.6], [0, 0, 0], id_)
-    add(id_ + "Canvas", "Canvas", id_, pos=[0, 1.4, -0.06], comps=[{"type": "CanvasGroup"}])
-    add(id_ + "Exit", "ExitButton", id_ + "Canvas", rect={"sizeDelta": [40, 40]}, comps=[{"type": "Button"}])
-    return {"displayCollider": ref(id_ + "Screen", "BoxCollider"), "puzzleDisplay": ref(id_ + "Display", "Transform"),
-            "cameraTarget": ref(id_ + "View", "Transform"), "exitButton": ref(id_ + "Exit", "Button"),
-            "myCanvasGroup": ref(id_ + "Canvas", "CanvasGroup")}
-
-
-ZONE = {"type": "BoxCollider", "isTrigger": True, "size": [2.5, 3, 2.5], "center": [0, 1.5, -1.25]}
-
-
-def station(id_, name, pos, linker, ids):
-    """A sequence station with one stone per id, top to bottom."""
-    root = add(id_, name, pos=pos)
-    fields = enterable(id_)
-    buttons = []
-    for i, stone_id in enumerate(ids):
-        s = "%sS%d" % (id_, i)
-        block(s, "Stone%d" % stone_id, [0, 1.8 - 0.45 * i, 0], [0.4, 0.4, 0.1], parent=id_, solid=False)
-        add(s + "b", "Press%d" % stone_id, id_ + "Canvas", rect={"sizeDelta": [40, 40]},
-            comps=[{"type": "Button", "onClick": [{"target": ref(id_, "PuzzleSequence"), "method": "StoneButtonPressed",
-                                                  "arg": ref(s + "b", "Button")}]}])
-        buttons.append({"myTransform": ref(s, "Transform"), "myButton": ref(s + "b", "Button"),
-                        "mySelection": ref(s + "b", "RectTransform")})
-    find(root)["components"] = [ZONE, dict({
-        "type": "PuzzleSequence", "puzzleType": 5, "puzzleSequenceLinker": ref(linker, "PuzzleSequenceLinker"),
-        "normalColor": [0.55, 0.55, 0.5, 1], "pressedColor": [0.9, 0.85, 0.6, 1],
-        "pressedEmmisiveColor": [0.8, 0.7, 0.3, 1], "buttonIDs": ids, "buttons": buttons}, **fields)]
-    return id_
-
-
-def find(id_):
-    return next(o for o in OBJECTS if o["id"] == id_)
-
-
-def linker(id_, name, sequence, stations):
-    return add(id_, name, comps=[{"type": "PuzzleSequenceLinker", "_sequence": sequence,
-                                  "_linkedPuzzles": [ref(s, "PuzzleSequence") for s in stations]}])
+def plate(id_, name, pos, completion=None, tag=None, fields=None):
+    objs = g.plate(id_, pos, completion_target=completion)
+    objs[0]["name"] = name
+    if tag:
+        objs[0]["tag"] = tag
+    objs[0]["components"][-1].update(fields or {})
+    OBJECTS.extend(objs)
 
 
 def puzzle_box(id_, name, pos, hidden, hidden_type, look):
@@ -106,31 +70,33 @@ def kind(name):
     return GRID_TYPE["OneLine" if name.startswith("OneLine") else "Lines"]
 
 
-def tower(id_, name, x):
-    """A tower at (x, 0, 0): tier-1 puzzles in a row to the south facing north, tier-2 to the north facing
-    south."""
+def tower(n, x):
+    """Tower n at (x, 0, 0): its tier-1 puzzles in a row to the south facing north, tier 2 to the north
+    facing south. Returns the tower's id."""
+    tid = "tower%d" % n
+    layouts = TIER_PREFABS if n == 1 else TIER_PREFABS[::-1]
     tiers = []
-    for tier in (0, 1):
-        refs = []
-        for i, p in enumerate(TIER_PREFABS[tier] if id_ == "t1" else TIER_PREFABS[1 - tier]):
-            pid = "%sp%d%d" % (id_, tier + 1, i)
-            px = x - 6 + 4 * i
-            if tier == 0:
-                prefab(pid, TOWERS.prefab(pid, p), [px, 0, -6], name="%sTier1_%d" % (name, i))
-            else:
-                prefab(pid, TOWERS.prefab(pid, p), [px, 0, 6], [0, 180, 0], name="%sTier2_%d" % (name, i))
-            refs.append(ref(pid, kind(p)))
-        tiers.append(refs)
-    add(id_, name, pos=[x, 0, 0], comps=[{"type": "Tarnel", "model": ref(id_ + "Body", "Transform"),
-                                            "modelBase": ref(id_ + "Base", "Transform"),
-                                            "completionCameraTarget": ref(id_ + "Look", "Transform"),
-                                            "dust": ref(id_ + "Dust", "ParticleSystem"), "height": 8,
-                                            "tierSteps": [-4, 0], "tier1Puzzles": tiers[0], "tier2Puzzles": tiers[1]}])
-    add(id_ + "Up", "Upright", id_, rot=[-90, 0, 0])
-    block(id_ + "Body", "Body", [0, 0, 0], [2, 2, 8], WALL, parent=id_ + "Up")
-    add(id_ + "Base", "Base", id_)
-    add(id_ + "Dust", "Dust", id_, comps=[{"type": "ParticleSystem", "playOnAwake": False}])
-    target(id_ + "Look", "CompletionCameraTarget", [0, 4, -14], [10, 0, 0], id_)
+    for tier, (z, rot) in enumerate(((-6, None), (6, [0, 180, 0]))):
+        ids = []
+        for i, layout in enumerate(layouts[tier]):
+            pid = "%s%s%d" % (tid, "ab"[tier], i)
+            prefab(pid, TOWERS.prefab(pid, layout), [x - 6 + 4 * i, 0, z], rot, name=pid)
+            ids.append(pid)
+        tiers.append(ids)
+    target(tid + "Cam", "Tower%dCam" % n, [x, 5, -13], [15, 0, 0])
+    OBJECTS.extend(g.tower(tid, [x, 0, 0], tiers, [-5, -1.5], tid + "Cam"))
+    return tid
+
+
+def walls(prefix, runs, height=4):
+    """Wall runs, each from one floor point to another along x or z."""
+    for i, ((x0, z0), (x1, z1)) in enumerate(runs):
+        block("%s%d" % (prefix, i), "%s%d" % (prefix, i), [(x0 + x1) / 2, height / 2, (z0 + z1) / 2],
+              [max(abs(x1 - x0), 0.5), height, max(abs(z1 - z0), 0.5)])
+
+
+# Art pieces: in the hall's south-west corner, behind the second tower and in the code tower's court.
+CHAPTER3_ART = [[-22, 0, -36], [20, 0, 12], [-20, 0, 30]]
 
 
 def main(assets):
@@ -138,143 +104,135 @@ def main(assets):
     TOWERS = g.TowerLayouts("Chapter3", assets)
     OBJECTS.clear()
     OBJECTS.extend([g.render_settings(), g.sun(20)])
-    block("floor", "Floor", [0, -0.5, 0], [90, 1, 90], "GreyboxFloor", tag="GroundRock")
+    block("floor", "Floor", [5, -0.5, 3], [100, 1, 100], "GreyboxFloor", tag="GroundRock")
     add("manager", "PuzzleManager", comps=[g.puzzle_manager(widths=3)])
-    OBJECTS.append(g.player([0, 0.92, -34]))
+    OBJECTS.append(g.player([0, 0.92, -36]))
 
-    # Entry: the boxes' plate and the two first boxes with their sequences.
-    add("plate", "GroundTriggerBoxes", pos=[0, 0.05, -28], scale=[2, 0.1, 2],
-        comps=[mesh(WALL)[0], {"type": "MeshRenderer", "materials": [g.material(WALL), g.material(GLOW)]},
-               {"type": "BoxCollider", "isTrigger": True, "size": [1, 4, 1], "center": [0, 1.5, 0]},
-               {"type": "Trigger", "_triggerCollider": ref("plate", "BoxCollider")}])
-    target("lookBoxes", "LookAtBoxes", [0, 3, -27], [20, 0, 0])
+    # The hall, its north side the wood gates' wall with a lintel over their openings, its east side the
+    # white gate's; the code tower's court north of it.
+    walls("hallWall", [((-26, -40), (48, -40)), ((-26, -40), (-26, 36)), ((-26, 36), (26, 36)), ((26, 18), (26, 36)),
+                       ((26, -40), (26, -32)), ((26, -28), (26, 18)), ((-26, 18), (-7.5, 18)),
+                       ((-4.5, 18), (-1.5, 18)), ((1.5, 18), (4.5, 18)), ((7.5, 18), (26, 18))])
+    for n, x in ((1, -6), (2, 0), (3, 6)):
+        block("lintel%d" % n, "Lintel%d" % n, [x, 3.5, 18], [3, 1, 0.5])
+
+    # Entry: the boxes' plate and the two first boxes, each with its sequence in front of it.
+    plate("plate", "GroundTriggerBoxes", [0, 0.05, -30])
+    target("lookBoxes", "LookAtBoxes", [0, 3, -28], [15, 0, 0])
     for n, x in ((1, -4), (2, 4)):
         s = "fs%d" % n
-        station(s, "FirstPuzzleSequence%d" % n, [x, 0, -20], "fl%d" % n, [1, 2, 3])
-        linker("fl%d" % n, "FirstSequenceLinker%d" % n, [1, 2, 3], [s])
-        puzzle_box("fb%d" % n, "FirstPuzzleBox%d" % n, [x, 0, -22], s, "PuzzleSequence", "lookBoxes")
+        OBJECTS.extend(g.sequence_station(s, "FirstPuzzleSequence%d" % n, [x, 0, -22], "fl%d" % n, [1, 2, 3]))
+        OBJECTS.extend(g.sequence_linker("fl%d" % n, "FirstSequenceLinker%d" % n, None, [1, 2, 3], [(s, [1, 2, 3])]))
+        puzzle_box("fb%d" % n, "FirstPuzzleBox%d" % n, [x, 0, -19.5], s, "PuzzleSequence", "lookBoxes")
+    # The first stones go top to bottom: three glowing bars of rising length between the stations.
+    add("boxHint", "BoxHints1", pos=[0, 1.6, -22], active=False)
+    for i in range(3):
+        block("boxHint%d" % i, "Bar%d" % i, [0, 0.3 - 0.3 * i, 0], [0.1 * (i + 1), 0.08, 0.05], GLOW,
+              parent="boxHint", solid=False)
 
-    # The towers.
-    tower("t1", "FirstTarnel", -14)
-    tower("t2", "SecondTarnel", 14)
+    tower(1, -14)
+    tower(2, 14)
 
-    # The linked boxes, their second sequences on one order, the hint marks and the wood gates.
+    # The linked boxes with the second sequences before them, the hint marks on the stations' faces and
+    # the wood gates behind.
     for n, x in ((1, -6), (2, 0), (3, 6)):
         s = "ss%d" % n
-        station(s, "SecondPuzzleSequence%d" % n, [x, 0, 14], "sl", [n])
-        target("sbLook%d" % n, "OpenCameraTarget%d" % n, [x, 2.5, 10], [25, 0, 0])
-        puzzle_box("sb%d" % n, "SecondPuzzleBox%d" % n, [x, 0, 12], s, "PuzzleSequence", "sbLook%d" % n)
-        add("place%d" % n, "HintPlace%d" % n, pos=[x + 0.45, 1.8, 13.9])
+        OBJECTS.extend(g.sequence_station(s, "SecondPuzzleSequence%d" % n, [x, 0, 13], "sl", [n]))
+        target("sbLook%d" % n, "OpenCameraTarget%d" % n, [x, 2.5, 9], [20, 0, 0])
+        puzzle_box("sb%d" % n, "SecondPuzzleBox%d" % n, [x, 0, 15.5], s, "PuzzleSequence", "sbLook%d" % n)
+        add("place%d" % n, "HintPlace%d" % n, pos=[x + 0.45, 1.6, 12.85])
         block("mark%d" % n, "HintMark%d" % n, [0, 0, 0], [0.05, 0.1 * n, 0.02], GLOW, parent="place%d" % n,
               solid=False, active=False)
         add("wg%d" % n, "WoodGate%d" % n, pos=[x, 0, 18],
-            comps=[{"type": "BoxCollider", "size": [3, 3, 0.3], "center": [0, 1.5, 0]},
+            comps=[{"type": "BoxCollider", "size": [3, 3, 0.5], "center": [0, 1.5, 0]},
                    {"type": "WoodGate", "_pivot": ref("wg%dPivot" % n, "Transform"), "_openedRotation": [90, 0, 0],
                     "_openDuration": 1, "_cameraTarget": ref("wgLook%d" % n, "Transform")}])
         add("wg%dPivot" % n, "Pivot", "wg%d" % n)
         block("wg%dLeaf" % n, "Leaf", [0, 1.5, 0], [3, 3, 0.3], WOOD, parent="wg%dPivot" % n, solid=False)
-        target("wgLook%d" % n, "GateCameraTarget%d" % n, [x, 2.5, 13], [10, 0, 0])
-    linker("sl", "SecondSequenceLinker", [1, 2, 3], ["ss1", "ss2", "ss3"])
-    for i, (x, w) in enumerate(((-11.25, 7.5), (-3, 3), (3, 3), (11.25, 7.5))):
-        block("gw%d" % i, "GateWall%d" % i, [x, 1.5, 18], [w, 3, 0.3])
-    block("boxHint", "BoxHints1", [0, 2.2, -21], [0.3, 0.3, 0.3], GLOW, solid=False, active=False)
+        target("wgLook%d" % n, "GateCameraTarget%d" % n, [x, 2.5, 11], [10, 0, 0])
+    # The hint marks are the order's numbers: seated on the stations' faces by id before the chapter
+    # changes the first ids.
+    OBJECTS.extend(g.sequence_linker("sl", "SecondSequenceLinker", None, [1, 2, 3], [("ss%d" % n, [n]) for n in (1, 2, 3)],
+                                     numbers=["mark%d" % n for n in (1, 2, 3)],
+                                     places=["place%d" % n for n in (1, 2, 3)]))
 
-    # The code tower behind the gates, its code display for the entry wheels.
+    # The code tower in its court, showing the entry wheels' code on its face.
     add("code", "CodeTarnel", pos=[0, 0, 28],
         comps=[{"type": "RotatingTarnel", "_myPivot": ref("codePivot", "Transform"),
-                "_lookTarget": ref("codeFace", "MeshRenderer"), "_lookTargetTransform": ref("codeFace", "Transform"),
+                "_lookTarget": ref("entrySlotsCodeSlab", "MeshRenderer"),
+                "_lookTargetTransform": ref("entrySlotsCodeSlab", "Transform"),
                 "_dustParticles": ref("codeDust", "ParticleSystem"), "model": ref("codeBody", "Transform"),
                 "modelBase": ref("codeBase", "Transform"), "hideCameraTarget": ref("codeLook", "Transform"),
-                "height": 6}])
+                "_myAudio": ref("code", "SoundSource"), "hideDust": ref("codeHideDust", "ParticleSystem"),
+                "height": 6}, {"type": "SoundSource", "clip": "sounds/buzz.ogg", "output": "Sound"}])
+    add("codeHideDust", "HideDust", "code", comps=[{"type": "ParticleSystem", "playOnAwake": False}])
     add("codeBody", "Body", "code")
     add("codePivot", "Pivot", "codeBody")
-    block("codeColumn", "Column", [0, 3, 0], [1.6, 6, 1.6], WALL, parent="codePivot", solid=False)
-    block("codeFace", "Face", [0, 4, -0.85], [1.2, 0.8, 0.05], GLOW, parent="codePivot", solid=False)
-    add("codeHint", "CodeDisplay", "codeFace",
-        comps=[{"type": "PuzzleSlotsHint", "_canSpinNumbers": True, "parents": [ref("codeDigit%d" % i, "Transform") for i in range(4)],
-                "numbers": [ref("digit%d" % d, "Transform") for d in range(1, 11)]}])
-    for i in range(4):
-        add("codeDigit%d" % i, "Place%d" % i, "codeHint", pos=[-0.3 + 0.2 * i, 0, -0.6])
-    for d in range(1, 11):
-        block("digit%d" % d, "Digit%d" % d, [0, 0, 0], [0.1, 0.05 * d, 0.02], GLOW, solid=False, active=False)
+    block("codeColumn", "Column", [0, 3, 0], [1.6, 6, 1.6], WALL, parent="codePivot")
+    OBJECTS.extend(g.code_display("entrySlotsCode", [0, 2.5, -0.95], parent="codePivot", spin=True))
     add("codeBase", "Base", "code")
     add("codeDust", "Dust", "code", comps=[{"type": "ParticleSystem", "playOnAwake": False}])
-    target("codeLook", "HideCameraTarget", [0, 4, 20], [5, 0, 0], "code")
+    target("codeLook", "HideCameraTarget", [0, 4, -9], [5, 0, 0], "code")
 
-    # The entry wheels and the white gate to the east.
-    add("slots", "EntryGateSlots", pos=[10, 0, -30])
-    find("slots")["components"] = [ZONE, dict({
-        "type": "PuzzleSlots", "puzzleType": 1, "hints": [ref("codeHint", "PuzzleSlotsHint")],
-        "slots": [{"myTransform": ref("wheel%d" % i, "Transform"), "myTouch": ref("wheel%d" % i)} for i in range(4)]},
-        **enterable("slots"))]
-    for i in range(4):
-        block("wheel%d" % i, "Wheel%d" % i, [-0.45 + 0.3 * i, 1.4, 0], [0.25, 0.4, 0.25], BOX, parent="slots", solid=False)
-    add("whiteGate", "WhiteGate", pos=[16, 1.5, -30], scale=[0.3, 3, 4],
+    # The entry wheels by the east wall, and the white gate in it.
+    OBJECTS.extend(g.slots("entrySlots", [12, 0, -30]))
+    add("whiteGate", "WhiteGate", pos=[26, 2, -30], scale=[0.5, 4, 4],
         comps=mesh(GLOW) + [{"type": "BoxCollider"}, {"type": "Gate", "cameraTarget": ref("whiteLook", "Transform")}])
-    target("whiteLook", "WhiteGateCameraTarget", [11, 2.5, -30], [10, 90, 0])
-    block("eastWallN", "EastWallNorth", [16, 1.5, -25], [0.3, 3, 6])
-    block("eastWallS", "EastWallSouth", [16, 1.5, -35], [0.3, 3, 6])
+    target("whiteLook", "WhiteGateCameraTarget", [20, 2.5, -30], [10, 90, 0])
 
-    # Beyond the white gate: the teleport lines, the crystal, its plate and the portals.
-    prefab("teleport", "prefabs/puzzles/Lines4.json", [22, 0, -30], name="PuzzleLinesTeleport")
+    # The crystal yard beyond the white gate: the teleport lines, the crystal, its plate, the water and
+    # portal A in an alcove of the north wall, shut off until the portals open.
+    walls("yardWall", [((48, -40), (48, -8)), ((26, -8), (38.5, -8)), ((41.5, -8), (48, -8)),
+                       ((38.5, -8), (38.5, -5)), ((41.5, -8), (41.5, -5)), ((38.5, -5), (41.5, -5))])
+    prefab("teleport", "prefabs/puzzles/Lines4.json", [36, 0, -30], [0, 90, 0], name="PuzzleLinesTeleport")
     # The box lands on a stand at eye height, where a look straight ahead picks it up.
-    block("crystalStand", "CrystalStand", [24, 0.65, -24], [1, 1.3, 1])
-    add("crystalSpawn", "CrystalBoxSpawn", pos=[24, 2.2, -24])
-    target("crystalLook", "CrystalBoxLookAt", [24, 2.5, -29], [15, 0, 0])
-    add("spawnZone", "ActionTriggerSpawnCrystal", pos=[22, 0, -32],
-        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 3], "center": [0, 1.5, 0]}, {"type": "ActionTrigger"}])
-    add("crystalPlate", "CrystalBoxTrigger", pos=[30, 0.05, -24], scale=[1.5, 0.1, 1.5],
-        comps=[mesh(WALL)[0], {"type": "MeshRenderer", "materials": [g.material(WALL), g.material(GLOW)]},
-               {"type": "BoxCollider", "isTrigger": True, "size": [1, 10, 1], "center": [0, 5, 0]},
-               {"type": "Trigger", "triggerTag": "CrystalBox", "_triggerCollider": ref("crystalPlate", "BoxCollider"),
-                "completionCameraTarget": ref("portalLook", "Transform")}], tag="CrystalBoxTrigger")
-    target("portalLook", "PortalCameraTarget", [30, 2.5, -22], [10, 0, 0])
-    add("water", "Water", pos=[34, 0.02, -32], scale=[4, 0.04, 4],
-        comps=mesh(WATER) + [{"type": "BoxCollider", "isTrigger": True, "size": [1, 25, 1]}], tag="CrystalBoxDestroyCollider")
+    block("crystalStand", "CrystalStand", [36, 0.65, -21], [1, 1.3, 1])
+    add("crystalSpawn", "CrystalBoxSpawn", pos=[36, 2.2, -21])
+    target("crystalLook", "CrystalBoxLookAt", [36, 2.5, -26], [15, 0, 0])
+    add("spawnZone", "ActionTriggerSpawnCrystal", pos=[30, 0, -30],
+        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 4], "center": [0, 1.5, 0]},
+               {"type": "ActionTrigger"}])
+    plate("crystalPlate", "CrystalBoxTrigger", [42, 0.05, -21], "portalLook", tag="CrystalBoxTrigger",
+          fields={"triggerTag": "CrystalBox"})
+    target("portalLook", "PortalCameraTarget", [40, 2.5, -16], [10, 0, 0])
+    add("water", "Water", pos=[44, 0.02, -34], scale=[4, 0.04, 4],
+        comps=mesh(WATER) + [{"type": "BoxCollider", "isTrigger": True, "size": [1, 25, 1]}],
+        tag="CrystalBoxDestroyCollider")
 
-    # The portal pair: A behind the plate, B far off in the north-west before the end zone.
-    add("portalAZone", "PortalATrigger", pos=[30, 0, -14],
-        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [6, 3, 6], "center": [0, 1.5, 0]}, {"type": "ActionTrigger"}])
-    add("portalBZone", "PortalBTrigger", pos=[-34, 0, 30],
-        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [6, 3, 6], "center": [0, 1.5, 0]}, {"type": "ActionTrigger"}])
-    block("portalBlock", "PortalACollider", [30, 1.5, -12.6], [3, 3, 0.3], GLOW)
-    for side, other, pos in (("A", "B", [30, 0, -12]), ("B", "A", [-34, 0, 30])):
-        p = "portal" + side
-        add(p, "Portal" + side, pos=pos,
-            comps=[{"type": "Portal", "pairPortal": ref("portal" + other, "Portal"),
-                    "_myTeleporter": ref(p + "Teleporter", "PortalTeleporter"),
-                    "_outPosition": ref(p + "Out", "Transform")}])
-        block(p + "Frame", "Frame", [0, 1.5, 0.3], [2.6, 3, 0.2], GLOW, parent=p, solid=False)
-        add(p + "Teleporter", "Teleporter", p, pos=[0, 0, 0.2],
-            comps=[{"type": "BoxCollider", "isTrigger": True, "size": [2, 3, 0.4], "center": [0, 1.5, 0]},
-                   {"type": "PortalTeleporter", "portals": ref("portals", "LinkedPortals"),
-                    "reciever": ref("portal" + other + "Arrival", "Transform"),
-                    "otherTeleport": ref("portal" + other + "Teleporter", "Transform")}])
-        add(p + "Marker", "Marker", p + "Teleporter")
-        add(p + "Arrival", "Arrival", p, pos=[0, 0.92, 1.5])
-        add(p + "Out", "Out", p, pos=[0, 0, 1.5])
-    add("portals", "LinkedPortals", comps=[{"type": "LinkedPortals", "_firstPortal": [ref("portalA", "Portal")],
-                                            "_secondPortal": ref("portalB", "Portal")}])
-    add("endZone", "EndLevelTrigger", pos=[-34, 0, 38],
-        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [6, 3, 4], "center": [0, 1.5, 0]}, {"type": "ActionTrigger"}])
+    # The portal pair: A in the yard's alcove, B in the end court, its end zone at the far side.
+    OBJECTS.extend(g.portal_pair("portal", ([40, 0, -7], None), ([-37, 0, 22], [0, 180, 0])))
+    block("portalBlock", "PortalACollider", [40, 2, -8.3], [3, 4, 0.3], GLOW)
+    # Zone A takes in the alcove: stepping out of a zone closes the pair.
+    add("portalAZone", "PortalATrigger", pos=[40, 0, -10],
+        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [6, 3, 10], "center": [0, 1.5, 0]},
+               {"type": "ActionTrigger"}])
+    add("portalBZone", "PortalBTrigger", pos=[-37, 0, 25],
+        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [6, 3, 6], "center": [0, 1.5, 0]},
+               {"type": "ActionTrigger"}])
+    walls("endWall", [((-44, 19), (-30, 19)), ((-44, 19), (-44, 46)), ((-30, 19), (-30, 46)), ((-44, 46), (-30, 46))])
+    target("outro", "OutroTarget", [-37, 3, 36], [5, 0, 0])
+    add("endZone", "EndLevelTrigger", pos=[-37, 0, 40],
+        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [6, 3, 4], "center": [0, 1.5, 0]},
+               {"type": "ActionTrigger"}])
 
-    # Checkpoints and hints.
+    # Checkpoints, art pieces and hints: looks at the first boxes, each tower and the linked boxes.
     target("cp0", "Checkpoint0", [-14, 0.92, -12], [0, 0, 0])
     target("cp1", "Checkpoint1", [14, 0.92, -12], [0, 0, 0])
     target("cp2", "Checkpoint2", [0, 0.92, 22], [0, 0, 0])
-    for i in range(6):
-        add("hint%d" % i, "Hint%d" % i, comps=[{"type": "HintBase", "_hintID": "level3_hint_%d" % i,
-                                                "IsActiveWhenAvailable": True}])
+    OBJECTS.extend(g.art_boards("art", 3, CHAPTER3_ART))
+    OBJECTS.extend(g.hints("level3_hint", ["lookBoxes", "tower1Cam", "tower2Cam", "sbLook1", "sbLook2", "sbLook3"]))
 
     add("level", "Level2", comps=[{
-        "type": "Level2", "LEVEL_ID": "level_maze",
+        "type": "Level2", "LEVEL_ID": "level_maze", "ArtPieces": len(CHAPTER3_ART),
+        "cameraOutroTarget": ref("outro", "Transform"),
         "_levelCompletedAchievement": 3, "_levelExpertAchievement": 11,
         "_levelGeniusAchievement": 18,
-        "hints": [ref("hint%d" % i, "HintBase") for i in range(6)],
+        "hints": [ref("level3_hint%d" % i, "HintBase") for i in range(6)],
         "playerCheckpoints": [ref("cp%d" % i, "Transform") for i in range(3)],
         "_bloomCrepuscularMSAA": ref("player.camera", "BloomCrepuscularMSAA"),
         "lookAtBoxes": ref("lookBoxes", "Transform"), "groundTriggerBoxes": ref("plate", "Trigger"),
-        "firstTarnel": ref("t1", "Tarnel"), "secondTarnel": ref("t2", "Tarnel"), "codeTarnel": ref("code", "RotatingTarnel"),
+        "firstTarnel": ref("tower1", "Tarnel"), "secondTarnel": ref("tower2", "Tarnel"),
+        "codeTarnel": ref("code", "RotatingTarnel"),
         "firstPuzzleBox1": ref("fb1", "PuzzleBox"), "firstPuzzleBox2": ref("fb2", "PuzzleBox"),
         "firstPuzzleSequence1": ref("fs1", "PuzzleSequence"), "firstPuzzleSequence2": ref("fs2", "PuzzleSequence"),
         "secondPuzzleSequence1": ref("ss1", "PuzzleSequence"), "secondPuzzleSequence2": ref("ss2", "PuzzleSequence"),
@@ -285,15 +243,16 @@ def main(assets):
         "crystalBoxPrefab": "prefabs/world/CrystalBox.json", "crystalBoxLookAt": ref("crystalLook", "Transform"),
         "_woodGate1": ref("wg1", "WoodGate"), "_woodGate2": ref("wg2", "WoodGate"), "_woodGate3": ref("wg3", "WoodGate"),
         "_whiteGate": ref("whiteGate", "Gate"), "_actionTriggerSpawnCrystal": ref("spawnZone", "ActionTrigger"),
-        "_entryGateSlots": ref("slots", "PuzzleSlots"), "_puzzleLinesTeleport": ref("teleport", "PuzzleLines"),
+        "_entryGateSlots": ref("entrySlots", "PuzzleSlots"), "_puzzleLinesTeleport": ref("teleport", "PuzzleLines"),
         "_boxHints1": ref("boxHint"), "_boxHints2": [ref("mark%d" % n) for n in (1, 2, 3)],
         "_secondBoxPuzzleHintPositions": [ref("place%d" % n, "Transform") for n in (1, 2, 3)],
-        "_portal": ref("portals", "LinkedPortals"), "_portalATrigger": ref("portalAZone", "ActionTrigger"),
+        "_portal": ref("portal", "LinkedPortals"), "_portalATrigger": ref("portalAZone", "ActionTrigger"),
         "_portalBTrigger": ref("portalBZone", "ActionTrigger"), "_portalACollider": ref("portalBlock"),
         "_endLevelTrigger": ref("endZone", "ActionTrigger")}])
 
     out = os.path.join(assets, "scenes", "Chapter3.json")
     g.write(out, OBJECTS)
+    g.write_art_cards([len(CHAPTER3_ART)], first=3)
 
 
 if __name__ == "__main__":

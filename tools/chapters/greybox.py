@@ -254,19 +254,24 @@ def sequence_station(obj_id, name, position, linker, ids, rotation=None):
     return objs
 
 
-def sequence_linker(obj_id, name, position, sequence, stations):
+def sequence_linker(obj_id, name, position, sequence, stations, numbers=None, places=None):
     """The order over sequence stations (each given as (station id, its stone ids)); the hint seats a
-    number of i bars beside the stone pressed i-th."""
-    places = {}
+    number of i bars beside the stone pressed i-th. A chapter that shows the order its own way gives its
+    number models and the places (by stone id) to seat them on."""
+    by_id = {}
     for station, ids in stations:
         for sid in ids:
-            places[sid] = f"{station}Place{sid}"
+            by_id[sid] = f"{station}Place{sid}"
+    places = places or [by_id[sid] for sid in sorted(by_id)]
     objs = [obj(obj_id, name, position, components=[
         {"type": "PuzzleSequenceLinker", "_sequence": list(sequence),
          "_linkedPuzzles": [ref(station, "PuzzleSequence") for station, _ in stations],
          "_sequenceHints": ref(obj_id, "SequenceHints")},
-        {"type": "SequenceHints", "_positions": [ref(places[sid], "Transform") for sid in sorted(places)],
-         "_numbers": [ref(f"{obj_id}Number{n}", "Transform") for n in range(1, len(sequence) + 1)]}])]
+        {"type": "SequenceHints", "_positions": [ref(p, "Transform") for p in places],
+         "_numbers": [ref(n, "Transform") for n in numbers or
+                      [f"{obj_id}Number{n}" for n in range(1, len(sequence) + 1)]]}])]
+    if numbers:
+        return objs
     for n in range(1, len(sequence) + 1):
         objs.append(obj(f"{obj_id}Number{n}", f"Number{n}", parent=obj_id))
         for b in range(n):
@@ -303,12 +308,17 @@ def slots(obj_id, position, rotation=None, active=True, code=None):
     return panel(obj_id, obj_id, "PuzzleSlots", fields, position, rotation, active) + objs
 
 
-def code_display(obj_id, position, rotation=None):
-    """Where the wheels' code shows: four places and the digit models copied onto them."""
+def code_display(obj_id, position, rotation=None, parent=None, spin=False):
+    """Where the wheels' code shows: four places and the digit models copied onto them; a spinning
+    display can roll its digits before it settles on the code."""
     o = {"id": obj_id, "name": "CodeDisplay", "transform": {"position": position},
          "components": [{"type": "PuzzleSlotsHint",
                          "parents": [ref(f"{obj_id}Place{i}", "Transform") for i in range(4)],
                          "numbers": [ref(f"{obj_id}Digit{d}", "Transform") for d in range(1, 9)]}]}
+    if spin:
+        o["components"][0]["_canSpinNumbers"] = True
+    if parent:
+        o["parent"] = parent
     if rotation:
         o["transform"]["rotation"] = rotation
     objs = [o, block(obj_id + "Slab", "Slab", [0, 1.5, 0.1], [1.6, 0.8, 0.1], "GreyboxWall", parent=obj_id)]
@@ -403,6 +413,60 @@ def tower(obj_id, position, tiers, tier_steps, completion_target, roots=0):
         fields["rootsActive"] = "materials/GreyboxGlow.json"
         objs.append({"id": obj_id + "Roots", "name": "Roots", "parent": obj_id, "transform": {"position": [0, 0, 0.05], "scale": [6, 6, 0.05]},
                      "components": mesh("GreyboxWood", count=roots)})
+    return objs
+
+
+def portal_pair(obj_id, a, b):
+    """A pair of linked portals, each given as (position, rotation): a frame showing the view through its
+    pair (a camera drawing into a texture of the pair's material), a teleporter just behind the frame
+    and the marker in front where the player comes out. Objects that a route or a step names are named
+    by id: obj_id + "A", obj_id + "AOut" and so on."""
+    objs = [obj(obj_id, obj_id, components=[
+        {"type": "LinkedPortals", "_cycles": 1, "_firstPortal": [ref(obj_id + "A", "Portal")],
+         "_secondPortal": ref(obj_id + "B", "Portal")},
+        {"type": "PortalTextureSetup", "cameraA": ref(obj_id + "ACam", "Camera"),
+         "cameraB": ref(obj_id + "BCam", "Camera"), "cameraMatA": material("PortalViewA"),
+         "cameraMatB": material("PortalViewB")}])]
+    for side, other, (position, rotation) in (("A", "B", a), ("B", "A", b)):
+        p, q = obj_id + side, obj_id + other
+        objs += [
+            obj(p, p, position, rotation, parent=obj_id, components=[
+                {"type": "Portal", "portalCamera": ref(p + "Cam", "Camera"), "pairPortal": ref(q, "Portal"),
+                 "_portalLoopAudio": ref(p, "SoundSource"), "_portalOutAudio": ref(p + "Burst", "SoundSource"),
+                 "_portalInScale": ref(p + "Grow", "ScaleAnimation"),
+                 "_portalOutScale": ref(p + "Shrink", "ScaleAnimation"), "_explosionOutGO": ref(p + "Burst"),
+                 "_effectGO": ref(p + "Effect"), "_readyEffectGO": ref(p + "Ready"),
+                 "_outPosition": ref(p + "Out", "Transform"), "_myTeleporter": ref(p + "Gate", "PortalTeleporter"),
+                 "_layerObjects": [ref(p + "Frame")]},
+                {"type": "SoundSource", "clip": "sounds/buzz.ogg", "loop": True, "output": "Sound"}]),
+            obj(p + "Cam", "Camera", parent=p, tag="Portal Camera", components=[
+                {"type": "Camera", "depth": -1, "cullingMask": -257, "fieldOfView": 60, "nearClipPlane": 0.1,
+                 "farClipPlane": 200}]),
+            obj(p + "Frame", p + "Frame", [0, 1.2, 0], scale=[2, 2.4, 1], parent=p, components=[
+                {"type": "MeshFilter", "mesh": "primitive:Quad"},
+                {"type": "MeshRenderer", "materials": [material("PortalView" + side)]}]),
+            block(p + "Rim", "Rim", [0, 2.55, 0], [2.4, 0.3, 0.3], "GreyboxGlow", parent=p, collider=False),
+            obj(p + "Effect", "Effect", parent=p, active=False),
+            obj(p + "Grow", "Grow", parent=p + "Effect", components=[
+                {"type": "ScaleAnimation", "startScale": [0, 0, 0], "endScale": [1, 1, 1], "duration": 0.3}]),
+            obj(p + "Shrink", "Shrink", parent=p + "Grow", components=[
+                {"type": "ScaleAnimation", "enabled": False, "startScale": [1.5, 1.5, 1.5], "endScale": [0, 0, 0],
+                 "duration": 0.6}, {"type": "ParticleSystem"}]),
+            obj(p + "Burst", "Burst", parent=p, active=False, components=[
+                {"type": "ParticleSystem", "looping": False},
+                {"type": "SoundSource", "clip": "sounds/crystalVanish.ogg", "output": "Sound"}]),
+            obj(p + "Ready", "ReadyGlow", parent=p, active=False, components=[{"type": "ParticleSystem"}]),
+            obj(p + "Gate", p + "Teleporter", [0, 1.2, 0.3], parent=p, components=[
+                {"type": "BoxCollider", "isTrigger": True, "size": [2, 2.4, 0.4]},
+                {"type": "PortalTeleporter", "portals": ref(obj_id, "LinkedPortals"),
+                 "teleportEffect": ref(q + "Flash", "ParticleSystem"),
+                 "reciever": ref(q + "Out", "Transform"), "otherTeleport": ref(q, "Transform")}]),
+            obj(p + "Plane", "ExitPlane", [0, -1.2, -0.3], parent=p + "Gate"),
+            obj(p + "Flash", "TeleportFlash", [0, 1.2, -1.2], parent=p, active=False, components=[
+                {"type": "ParticleSystem", "looping": False, "startLifetime": 0.6, "startSpeed": 2,
+                 "startSize": 0.1, "startColor": [0.7, 0.85, 1, 1], "maxParticles": 40, "emissionRate": 60}]),
+            obj(p + "Out", p + "Out", [0, 0, -1.2], parent=p),
+        ]
     return objs
 
 
@@ -559,13 +623,18 @@ def art_boards(prefix, chapter, positions):
     return objs
 
 
-def write_art_cards(counts):
-    """The art side of each chapter's tile in the chapter list, chapter 1 first: one picture a piece,
-    side by side (the list shows those collected), and the storage the list finds them in."""
+def write_art_cards(counts, first=1):
+    """The art side of the tiles of chapters first, first + 1 and on in the chapter list: one picture a
+    piece, side by side (the list shows those collected), and their entries in the storage the list
+    finds them in by chapter, other chapters' entries kept."""
     folder = os.path.join(ASSETS, "prefabs", "art")
     os.makedirs(folder, exist_ok=True)
+    storage = os.path.join(folder, "ChapterArts.json")
     entries = []
-    for chapter, count in enumerate(counts, 1):
+    if os.path.exists(storage):
+        with open(storage) as f:
+            entries = json.load(f)["_data"]
+    for chapter, count in enumerate(counts, first):
         name = f"Chapter{chapter}Art"
         objs = [{"id": "art", "name": name, "rect": {"sizeDelta": [260, 220]}}]
         width = 240 / max(count, 1)
@@ -575,6 +644,12 @@ def write_art_cards(counts):
                                   "sizeDelta": [width - 12, (width - 12) * ART_SIZE[1] / ART_SIZE[0]]},
                          "components": [{"type": "UIImage", "color": [1, 0.85, 0.45, 1], "raycastTarget": False}]})
         write(os.path.join(folder, name + ".json"), objs)
-        entries.append({"_name": name, "_gameObject": f"prefabs/art/{name}.json"})
-    with open(os.path.join(folder, "ChapterArts.json"), "w") as f:
+        if len(entries) < chapter - 1:
+            raise ValueError(f"the art of chapter {chapter} comes after that of the chapters before it")
+        entry = {"_name": name, "_gameObject": f"prefabs/art/{name}.json"}
+        if len(entries) >= chapter:
+            entries[chapter - 1] = entry
+        else:
+            entries.append(entry)
+    with open(storage, "w") as f:
         f.write(json.dumps({"_data": entries}) + "\n")
