@@ -152,8 +152,10 @@ void Level5::Start() {
         connect->OnPuzzleClickedCallback.Set(this, &Level5::PuzzleConnect_OnPuzzleClickedCallback);
         connect->OnExitClickedCallback.Set(this, &Level5::PuzzleConnect_OnExitClickedCallback);
     }
+    // The end zone waits for the tree outro's white-out: live from the start, walking into it would
+    // end the chapter unplayed.
     if (ActionTrigger* end = _endLevelTrigger.Get()) {
-        end->SetActive(true);
+        end->SetActive(false);
         end->OnTriggerEnterAction.Add([this] { _triggeredEnd = true; });
     }
     _end.finishAfter = -1;
@@ -483,8 +485,8 @@ void Level5::SpawnCrystalBox() {
         if (display) {
             display->Activate(1);
             if (_symbolSpawner)
-                _symbolSpawner->SetActiveTrigger(display->_currentSymbolIndex, true,
-                                                 [this] { OnCrystalBoxTrigger(); });
+                _symbolSpawner->AcceptOnly(display->_currentSymbolIndex,
+                                           [this](int symbol) { OnCrystalBoxTrigger(symbol); });
         }
     } else if (_crystalBoxStep == 1) {
         Later(1, [this] {
@@ -492,16 +494,17 @@ void Level5::SpawnCrystalBox() {
             if (!d) return;
             d->StoneButtonPressed(true);
             if (_symbolSpawner)
-                _symbolSpawner->SetActiveTrigger(d->_currentSymbolIndex, true,
-                                                 [this] { OnCrystalBoxTrigger(); });
+                _symbolSpawner->AcceptOnly(d->_currentSymbolIndex,
+                                           [this](int symbol) { OnCrystalBoxTrigger(symbol); });
         });
     }
     // A box lost in a destroying zone is replaced.
     if (CrystalBox* box = _crystalBox.Get()) box->OnDestroyed.Add(this, &Level5::SpawnCrystalBox);
 }
 
-void Level5::OnCrystalBoxTrigger() {
-    const int symbol = _boxPuzzleSymbol ? _boxPuzzleSymbol->_currentSymbolIndex : 0;
+void Level5::OnCrystalBoxTrigger(int symbol) {
+    // A placed box's spot takes no other box.
+    if (_symbolSpawner) _symbolSpawner->SetActiveTrigger(symbol, false, nullptr);
     if (_crystalBoxStep == 0) {
         SaveMilestone("crystal1", std::vector<int>{symbol});
         Later(1, [this] { SpawnCrystalBox(); });
@@ -734,6 +737,7 @@ void Level5::OnTreeOutroCannonShoot() {
 
 void Level5::OnTreeOutroWhiteOut() {
     SaveCheckpoint(8);
+    if (ActionTrigger* end = _endLevelTrigger.Get()) end->SetActive(true);
     if (_triggerLaser1) _triggerLaser1->gameObject()->SetActive(false);
     for (Tarnel* t : {_firstTarnel.Get(), _secondTarnel.Get(), _thirdTarnel.Get()})
         if (t) t->SetVisible(false, 0, true, false);

@@ -111,7 +111,8 @@ public:
     void OnTarnel1Tier1PuzzleCompleted(int index);
     void OnTarnel1Tier2PuzzleCompleted(int index);
     void SpawnCrystalBox();
-    void OnCrystalBoxTrigger();
+    // The symbol is the one held by the spot the box entered.
+    void OnCrystalBoxTrigger(int symbol);
     void OnAllBlueAppleDestroyed();
     void OnSecondTarnelUnlocked();
     void OnTarnel2Tier1PuzzleCompleted(int index);

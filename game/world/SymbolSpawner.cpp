@@ -64,6 +64,20 @@ void SymbolSpawner::SetActiveTrigger(int index, bool state, std::function<void()
     trigger->OnTriggerEnterAction.Set(std::move(onEnter));
 }
 
+void SymbolSpawner::AcceptOnly(int symbol, std::function<void(int)> onEnter) {
+    ActionTrigger* accepting = TriggerOf(symbol);
+    for (const auto& ref : _spawnTriggers)
+        if (ActionTrigger* trigger = ref.Get(); trigger && trigger != accepting) {
+            trigger->SetActive(false);
+            trigger->OnTriggerEnterAction.Set(nullptr);
+        }
+    if (!accepting) return;
+    accepting->SetActive(true);
+    accepting->OnTriggerEnterAction.Set([symbol, onEnter = std::move(onEnter)] {
+        if (onEnter) onEnter(symbol);
+    });
+}
+
 engine::Vector3 SymbolSpawner::GetSpawnPosition(int index) const {
     const ActionTrigger* trigger = TriggerOf(index);
     if (!trigger) return {0, 0, 0};

@@ -25,6 +25,9 @@ public:
     // One id per spawn point, in order; a shorter list fills the points it covers.
     void SetSpawns(const std::vector<int>& spawnedIDs);
     void SetActiveTrigger(int index, bool state, std::function<void()> onEnter);
+    // Only the spot holding this symbol takes a box; every other spot's zone goes off, so a box left
+    // on an earlier spot cannot answer for the new one. The spot reports the symbol it holds.
+    void AcceptOnly(int symbol, std::function<void(int symbol)> onEnter);
     engine::Vector3 GetSpawnPosition(int index) const;
     void SetTriggered(int index);
 

@@ -14,7 +14,7 @@ const std::vector<KnownGap>& KnownGaps() {
          "the settings panel opens without its scale tween"},
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         {"MainMenu", "references", "HintButton.helpIconON", "the hint button has no lit icon yet"},
-        // The tutorial and chapters 1 to 4.
+        // The tutorial and chapters 1 to 4 and 6.
         {"Chapter1", "references", "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
         {"Tutorial", "puzzles", "has no help desk",
@@ -29,18 +29,16 @@ const std::vector<KnownGap>& KnownGaps() {
          "the grid panels' help desks come with their layout generator"},
         {"Chapter3", "puzzles", "has no help desk",
          "the grid panels' help desks come with their layout generator"},
-        // Chapters 5 to 7 are greyboxes that their own work makes playable.
+        {"Chapter6", "puzzles", "has no help desk",
+         "the grid panels' help desks come with their layout generator"},
+        // Chapters 5 and 7 are greyboxes that their own work makes playable.
         {"Chapter5", "references", "", "the greybox leaves objects the chapter script wires unset"},
-        {"Chapter6", "references", "", "the greybox leaves objects the chapter script wires unset"},
         {"Chapter7", "references", "",
          "the greybox leaves objects the chapter script and the finale wire unset"},
         {"Chapter5", "puzzles", "", "the hub's push stones and the end lock have no zone and no surface"},
-        {"Chapter6", "puzzles", "", "the swapping puzzle has no canvas, squares or handles"},
         {"Chapter7", "puzzles", "", "panels lack help desks and coloured end points"},
         {"Chapter5", "portals", "", "the portal cameras have no target texture"},
-        {"Chapter6", "portals", "", "the way-out portal has no camera"},
         {"Chapter5", "reach", "no step description", "the bridge ends short of the end island"},
-        {"Chapter6", "reach", "no step description", "the end zone is live on an open floor from the start"},
         {"Chapter7", "reach", "no step description", "towers 3 and 4 are open from the start"},
     };
     return gaps;

@@ -95,7 +95,7 @@ TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
                            dynamic_cast<engine::IPointerClickHandler*>(c) ||
                            dynamic_cast<engine::IBeginDragHandler*>(c)))
                 CheckControl(c, findings);
-        // A dormant puzzle, its zone off until its step, may hide its cells.
+        // A dormant puzzle, its zone off until its step, may hide its cells and points.
         const bool dormant = p->interactableCollider && !p->interactableCollider->enabled();
         for (engine::RectTransform* r : canvas->GetComponentsInChildren<engine::RectTransform>(true)) {
             if (dormant || r->gameObject()->name.rfind("CELL_", 0) != 0 || !r->gameObject()->activeSelf())
@@ -106,6 +106,7 @@ TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
                                    ": the cell is not drawn");
         }
         auto anchorColoured = [&](const AnchorPoint& a, const std::string& what) {
+            if (dormant) return;
             const engine::UIImage* look = a.squareImage ? a.squareImage.Get() : a.childImage.Get();
             if (!look || !Coloured(look->color))
                 findings.push_back(name + ": " + what + " " + std::to_string(a.gridPosition) +

@@ -163,6 +163,36 @@ TEST_F(SpawnerTest, TriggersAreFoundByTheSymbolTheyHold) {
     s->SetActiveTrigger(3, true, [] {}); // held by no point: nothing
 }
 
+// A box left on the spot that took it, or on a spot armed before the symbol changed, must not answer
+// for the spot the display names now, and the step learns the symbol of the spot it entered.
+TEST_F(SpawnerTest, OnlyTheNamedSpotTakesABoxAndReportsItsOwnSymbol) {
+    SymbolSpawner* s = MakeSpawner(3, 5);
+    s->SetSpawns({4, 0, 2});
+    std::vector<int> entered;
+    auto* box = Make("Box");
+    box->tag = "CrystalBox";
+    auto* body = box->AddComponent<engine::BoxCollider>();
+    auto enter = [&](size_t point) { s->_spawnTriggers[point]->OnTriggerEnter(body); };
+    for (auto& zone : s->_spawnTriggers)
+        zone->TriggerTag = "CrystalBox";
+
+    s->AcceptOnly(0, [&](int symbol) { entered.push_back(symbol); });
+    EXPECT_TRUE(s->_spawnTriggers[1]->IsActive());
+    s->AcceptOnly(2, [&](int symbol) { entered.push_back(symbol); });
+    EXPECT_FALSE(s->_spawnTriggers[1]->IsActive()) << "the earlier spot is off";
+    enter(1);
+    EXPECT_TRUE(entered.empty());
+    enter(2);
+    EXPECT_EQ(entered, (std::vector<int>{2})) << "the spot holding symbol 2";
+
+    s->AcceptOnly(3, [&](int symbol) { entered.push_back(symbol); }); // held by no spot
+    for (size_t point = 0; point < 3; ++point) {
+        EXPECT_FALSE(s->_spawnTriggers[point]->IsActive()) << point;
+        enter(point);
+    }
+    EXPECT_EQ(entered.size(), 1u);
+}
+
 TEST_F(SpawnerTest, TooFewSymbolsOrAShortSavedSetReportAnErrorAndPlaceWhatTheyCan) {
     SymbolSpawner* s = MakeSpawner(3, 2);
     s->Init();
