@@ -50,23 +50,19 @@ void ContactTracker::Forget(BodyId body) {
 }
 
 void ContactTracker::Suspend(BodyId body) {
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        if (it->first.first != body && it->first.second != body) {
-            ++it;
-            continue;
+    // A pair on its way back waits again for this body, as one touching now does.
+    auto suspend = [&](auto& pairs) {
+        for (auto it = pairs.begin(); it != pairs.end();) {
+            if (it->first.first != body && it->first.second != body) {
+                ++it;
+                continue;
+            }
+            suspended_.insert(*it);
+            it = pairs.erase(it);
         }
-        suspended_.insert(*it);
-        it = touching_.erase(it);
-    }
-    // A pair on its way back waits again for this body.
-    for (auto it = returning_.begin(); it != returning_.end();) {
-        if (it->first.first != body && it->first.second != body) {
-            ++it;
-            continue;
-        }
-        suspended_.insert(*it);
-        it = returning_.erase(it);
-    }
+    };
+    suspend(touching_);
+    suspend(returning_);
 }
 
 } // namespace engine

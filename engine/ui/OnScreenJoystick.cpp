@@ -1,7 +1,6 @@
 #include "engine/ui/OnScreenJoystick.h"
 
 #include "engine/input/Input.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -45,18 +44,7 @@ void OnScreenJoystick::OnDisable() {
     Release();
 }
 
-bool OnScreenJoystick::LocalPoint(Vector2 screen, Vector2& local) const {
-    auto* rect = dynamic_cast<RectTransform*>(transform());
-    Canvas* canvas = GetComponentInParent<Canvas>();
-    return rect && rect->ScreenPointToLocalPoint(screen, canvas ? canvas->EventCamera() : nullptr, local);
-}
-
-void OnScreenJoystick::OnPointerDown(PointerEventData& e) {
-    if (held_ || !isActiveAndEnabled() || e.button != PointerButton::Left) return;
-    Vector2 local;
-    if (!LocalPoint(e.position, local)) return;
-    held_ = true;
-    finger_ = e.pointerId;
+void OnScreenJoystick::OnFingerDown(Vector2 local) {
     centre_ = local;
     MoveTo(background, local);
     MoveTo(handle, local);
@@ -65,25 +53,8 @@ void OnScreenJoystick::OnPointerDown(PointerEventData& e) {
     Publish();
 }
 
-void OnScreenJoystick::OnInitializePotentialDrag(PointerEventData& e) {
-    // The stick answers the first pixel of movement, not only after the drag threshold.
-    e.useDragThreshold = false;
-}
-
-void OnScreenJoystick::OnDrag(PointerEventData& e) {
-    if (held_ && e.pointerId == finger_) Follow(e.position);
-}
-
-void OnScreenJoystick::OnPointerUp(PointerEventData& e) {
-    // The event system sends a finger's up to what it pressed; an up from another finger that pressed
-    // here too is not this stick's. One sent by code carries no press and always lets go.
-    if (held_ && e.pointerId != finger_ && e.pointerPress.Get() == gameObject()) return;
-    Release();
-}
-
-void OnScreenJoystick::Follow(Vector2 screen) {
-    Vector2 local;
-    if (!LocalPoint(screen, local) || movementRange <= 0) return;
+void OnScreenJoystick::OnFingerMove(Vector2 local) {
+    if (movementRange <= 0) return;
     const Vector2 offset = local - centre_;
     const float reach = glm::length(offset) / movementRange;
     Vector2 v = offset / movementRange;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/FingerControl.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -11,11 +11,7 @@ namespace engine {
 // knob with them; dragging on past secondaryZoneRadius holds a named button as well. Lifting the
 // finger, a pointer-up sent by code, or hiding the control lets go: the axes fall to 0 and base and
 // knob go back to the rest position. One finger works it at a time; others pressing it are ignored.
-class OnScreenJoystick : public Behaviour,
-                         public IPointerDownHandler,
-                         public IInitializePotentialDragHandler,
-                         public IDragHandler,
-                         public IPointerUpHandler {
+class OnScreenJoystick : public FingerControl {
     TARNEL_OBJECT(OnScreenJoystick)
 public:
     // Inputs marked "external" in input.json.
@@ -37,23 +33,19 @@ public:
     void SetRestPosition(Vector2 position);
     Vector2 Value() const { return value_; }
     bool SecondaryZoneHeld() const { return secondary_; }
-    bool IsHeld() const { return held_; }
     void Release();
 
     void OnDisable() override;
-    void OnPointerDown(PointerEventData& e) override;
-    void OnInitializePotentialDrag(PointerEventData& e) override;
-    void OnDrag(PointerEventData& e) override;
-    void OnPointerUp(PointerEventData& e) override;
+
+protected:
+    void OnFingerDown(Vector2 local) override;
+    void OnFingerMove(Vector2 local) override;
+    void OnFingerUp() override { Release(); }
 
 private:
-    bool LocalPoint(Vector2 screen, Vector2& local) const;
-    void Follow(Vector2 screen);
     void Publish() const;
     void PlaceAtRest();
 
-    bool held_ = false;
-    int finger_ = 0;
     Vector2 centre_{0, 0}; // the base's centre in this rect's local space while held
     Vector2 value_{0, 0};
     bool secondary_ = false;

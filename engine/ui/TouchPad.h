@@ -1,18 +1,14 @@
 #pragma once
 #include <string>
 
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/FingerControl.h"
 
 namespace engine {
 
 // A screen area that turns a finger's drag into look input: each frame two named axes carry how far
 // the finger moved since the frame before, in this rect's units times scale and Sensitivity, and 0
 // while it rests. One finger works it at a time; lifting it or hiding the pad stops the input.
-class TouchPad : public Behaviour,
-                 public IPointerDownHandler,
-                 public IInitializePotentialDragHandler,
-                 public IDragHandler,
-                 public IPointerUpHandler {
+class TouchPad : public FingerControl {
     TARNEL_OBJECT(TouchPad)
 public:
     // Inputs marked "external" in input.json.
@@ -22,7 +18,6 @@ public:
     float Sensitivity = 1;
     float scale = 1;
 
-    bool IsHeld() const { return held_; }
     // The value published for this frame.
     Vector2 Value() const { return published_; }
     void Release();
@@ -30,17 +25,16 @@ public:
     // After every script has had its pointer events, so each frame's movement is published once.
     void LateUpdate() override;
     void OnDisable() override;
-    void OnPointerDown(PointerEventData& e) override;
-    void OnInitializePotentialDrag(PointerEventData& e) override;
-    void OnDrag(PointerEventData& e) override;
-    void OnPointerUp(PointerEventData& e) override;
+
+protected:
+    void OnFingerDown(Vector2 local) override { last_ = local; }
+    void OnFingerMove(Vector2 local) override;
+    // Movement of the lifting frame still counts.
+    void OnFingerUp() override { held_ = false; }
 
 private:
-    bool LocalPoint(Vector2 screen, Vector2& local) const;
     void Publish(Vector2 value);
 
-    bool held_ = false;
-    int finger_ = 0;
     Vector2 last_{0, 0};
     Vector2 moved_{0, 0};
     Vector2 published_{0, 0};

@@ -11,16 +11,12 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/RenderSystem.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
-#include "game/foundation/AESKrypto.h"
-#include "game/foundation/GameSettings.h"
-#include "game/foundation/RecordStorage.h"
-#include "game/foundation/SaveDataJson.h"
 #include "game/ui/GameGUI.h"
 #include "tests/content/KnownGaps.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/StoredRecord.h"
+#include "tests/support/TempRecordStore.h"
 
 // A chapter: its scene, its number and the folder of its layout tool under tools/.
 struct Chapter {
@@ -45,30 +41,14 @@ class ContentTest : public ::testing::Test {
 protected:
     static constexpr double FrameStep = 1.0 / 30.0;
 
-    ContentTest() {
-        store_.Open(data_.Path() / RecordStorage::FileName);
-        RecordStorage::Use(&store_);
-    }
     ~ContentTest() override {
         h.reset();
-        RecordStorage::Use(nullptr);
         engine::Time::SetTimeScale(1);
     }
 
     // A returning player whose record continues with this build entry (chapter number; 8 is past the
     // last chapter).
-    void StoreReturningPlayer(int level) {
-        SaveData data = GameSettings::NewSaveData();
-        data.firstStart = false;
-        data.gdprAccepted = true;
-        data.tutorialStep = 2;
-        data.currentLevel = level;
-        auto krypto = AESKrypto::Create();
-        ASSERT_TRUE(krypto.has_value());
-        store_.SetString(krypto->Encrypt(GameSettings::SaveDataKey),
-                         krypto->Encrypt(WriteSaveDataJson(data)));
-        store_.Flush();
-    }
+    void StoreReturningPlayer(int level) { StoreRecord(records_.store, ReturningPlayer(level)); }
 
     void BootToMenu() {
         h.reset();
@@ -125,7 +105,6 @@ protected:
     GameGUI* gui = nullptr;
 
 private:
-    TempFolder data_;
-    engine::KeyValueStore store_;
+    TempRecordStore records_;
     engine::NullDevice device_;
 };

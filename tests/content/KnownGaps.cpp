@@ -15,21 +15,13 @@ const std::vector<KnownGap>& KnownGaps() {
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         {"MainMenu", "references", "HintButton.helpIconON", "the hint button has no lit icon yet"},
         // The tutorial and chapters 1 to 4 and 6.
-        {"Chapter1", "references", "myButton",
+        {{"Chapter1", "Chapter4"},
+         "references",
+         "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {"Tutorial", "puzzles", "has no help desk",
-         "the grid panels' help desks come with their layout generator"},
-        {"Chapter1", "puzzles", "has no help desk",
-         "the grid panels' help desks come with their layout generator"},
-        {"Chapter2", "puzzles", "has no help desk",
-         "the grid panels' help desks come with their layout generator"},
-        {"Chapter4", "references", "myButton",
-         "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {"Chapter4", "puzzles", "has no help desk",
-         "the grid panels' help desks come with their layout generator"},
-        {"Chapter3", "puzzles", "has no help desk",
-         "the grid panels' help desks come with their layout generator"},
-        {"Chapter6", "puzzles", "has no help desk",
+        {{"Tutorial", "Chapter1", "Chapter2", "Chapter3", "Chapter4", "Chapter6"},
+         "puzzles",
+         "has no help desk",
          "the grid panels' help desks come with their layout generator"},
         // Chapters 5 and 7 are greyboxes that their own work makes playable.
         {"Chapter5", "references", "", "the greybox leaves objects the chapter script wires unset"},
@@ -48,7 +40,7 @@ void ExpectOnlyKnownGaps(const std::string& scene, const std::string& check,
                          const std::vector<std::string>& findings) {
     std::vector<const KnownGap*> listed;
     for (const KnownGap& gap : KnownGaps())
-        if (gap.scene == scene && gap.check == check) listed.push_back(&gap);
+        if (gap.scenes.Has(scene) && gap.check == check) listed.push_back(&gap);
     std::vector<bool> seen(listed.size(), false);
     for (const std::string& finding : findings) {
         bool expected = false;
@@ -59,5 +51,5 @@ void ExpectOnlyKnownGaps(const std::string& scene, const std::string& check,
     for (size_t i = 0; i < listed.size(); ++i)
         if (!seen[i])
             ADD_FAILURE() << scene << ", " << check << ": the known gap '" << listed[i]->finding
-                          << "' is no longer found; take it off the list";
+                          << "' is no longer found; take the scene off the list";
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 #include "engine/rendering/RenderSystem.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UIRenderSystem.h"
+#include "game/foundation/Analytics.h"
 #include "game/input/FirstPersonController.h"
+#include "game/levels/FingerTutorial.h"
 #include "game/levels/LevelBase.h"
 #include "game/puzzles/GridLayoutSolver.h"
 #include "game/puzzles/PuzzleBase.h"
@@ -204,6 +207,21 @@ protected:
             ASSERT_GT(p->swipeCount, before) << "the swipe does not slide " << p->gameObject()->name;
             ASSERT_TRUE(RunUntil([&] { return !p->blockTouches || p->IsCompleted(); }, 3));
         }
+    }
+    // The chapter's final door, at the end of the route: its slide shows the coach's finger and is
+    // swiped; the solve hides the finger, ends the chapter and stores it finished.
+    template <class Level> void SwipeFinalDoor(Level* level, const std::string& levelId) {
+        auto* door = dynamic_cast<PuzzleSlide*>(level->finalDoorPuzzle.Get());
+        Enter(door, "toFinalDoor");
+        bot->Seconds(FingerTutorial::ShowWait + 0.3);
+        EXPECT_TRUE(level->fingerTutorialFinalDoor->activeSelf());
+        SwipeSlide(door);
+        EXPECT_TRUE(RunUntil([&] { return !level->fingerTutorialFinalDoor->activeSelf(); }, 3))
+            << "the solve hides the finger";
+        ASSERT_TRUE(RunUntil([&] { return level->EndSequence().levelFinished; }, 4));
+        EXPECT_TRUE(StoredLevel(levelId).isCompleted);
+        const auto& events = Analytics::Instance()->sentEvents;
+        EXPECT_EQ(std::count(events.begin(), events.end(), levelId + "_finished"), 1);
     }
     // Waits until the solved puzzle has closed its view.
     void WaitSolved(PuzzleBase* p) {

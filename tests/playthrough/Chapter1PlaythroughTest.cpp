@@ -123,21 +123,11 @@ protected:
     }
     // The final door's slide ends the chapter, and the shell moves on to chapter 2.
     void PlayFinalDoor() {
-        auto* door = dynamic_cast<PuzzleSlide*>(level->finalDoorPuzzle.Get());
-        Enter(door, "toFinalDoor");
-        bot->Seconds(FingerTutorial::ShowWait + 0.3);
-        EXPECT_TRUE(level->fingerTutorialFinalDoor->activeSelf());
-        SwipeSlide(door);
-        EXPECT_TRUE(RunUntil([&] { return !level->fingerTutorialFinalDoor->activeSelf(); }, 3))
-            << "the solve hides the finger";
-        ASSERT_TRUE(RunUntil([&] { return level->EndSequence().levelFinished; }, 4));
-        EXPECT_TRUE(Stored().isCompleted);
+        ASSERT_NO_FATAL_FAILURE(SwipeFinalDoor(level, "level1"));
         SaveData data = StoredRecord();
         EXPECT_EQ(data.currentLevel, 2);
         EXPECT_NE(std::find(data.gameProgress.begin(), data.gameProgress.end(), "level1"),
                   data.gameProgress.end());
-        const auto& events = Analytics::Instance()->sentEvents;
-        EXPECT_EQ(std::count(events.begin(), events.end(), "level1_finished"), 1);
         ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter2"); }, Level0::HandOffAfter + 20))
             << "chapter 2 does not follow";
         EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);

@@ -4,8 +4,6 @@
 // the game on the stored record on the way.
 #include <algorithm>
 
-#include "game/foundation/Analytics.h"
-#include "game/levels/FingerTutorial.h"
 #include "game/levels/Level1.h"
 #include "game/puzzles/PuzzleBox.h"
 #include "game/world/Gate.h"
@@ -110,18 +108,8 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return level->whiteGate->IsOpened() && Idle(); }, 20))
             << "the gate stays shut";
         EXPECT_TRUE(level->hints[7]->IsCompleted);
-        auto* door = dynamic_cast<PuzzleSlide*>(level->finalDoorPuzzle.Get());
-        Enter(door, "toFinalDoor");
-        bot->Seconds(FingerTutorial::ShowWait + 0.3);
-        EXPECT_TRUE(level->fingerTutorialFinalDoor->activeSelf());
-        SwipeSlide(door);
-        EXPECT_TRUE(RunUntil([&] { return !level->fingerTutorialFinalDoor->activeSelf(); }, 3))
-            << "the solve hides the finger";
-        ASSERT_TRUE(RunUntil([&] { return level->EndSequence().levelFinished; }, 4));
-        EXPECT_TRUE(Stored().isCompleted);
+        ASSERT_NO_FATAL_FAILURE(SwipeFinalDoor(level, "level2"));
         EXPECT_EQ(StoredRecord().currentLevel, 3);
-        const auto& events = Analytics::Instance()->sentEvents;
-        EXPECT_EQ(std::count(events.begin(), events.end(), "level2_finished"), 1);
         // The shell may take the chapter away in the frame of the hand-off.
         const engine::Ref<Level1> alive(level);
         ASSERT_TRUE(

@@ -20,6 +20,7 @@
 #include "game/input/PlayerController.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
+#include "tests/support/SdlEvents.h"
 
 namespace {
 
@@ -135,12 +136,7 @@ void PlayerBot::Hold(SDL_Scancode key, bool down) {
         held_.push_back(key);
     else
         held_.erase(it);
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = windowId_;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = key;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_Event e = KeyEvent(key, down, windowId_);
     Push(e);
 }
 
@@ -172,33 +168,23 @@ engine::Vector2 PlayerBot::ScreenSize() const {
 
 void PlayerBot::MouseTo(engine::Vector2 screen) {
     const engine::Vector2 to{screen.x, ScreenSize().y - screen.y};
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = windowId_;
-    e.motion.state = buttons_;
-    e.motion.x = static_cast<Sint32>(std::lround(to.x));
-    e.motion.y = static_cast<Sint32>(std::lround(to.y));
-    e.motion.xrel = e.motion.x - static_cast<Sint32>(std::lround(pointer_.x));
-    e.motion.yrel = e.motion.y - static_cast<Sint32>(std::lround(pointer_.y));
+    const auto x = static_cast<Sint32>(std::lround(to.x)), y = static_cast<Sint32>(std::lround(to.y));
+    SDL_Event e = MotionEvent(x, y, x - static_cast<Sint32>(std::lround(pointer_.x)),
+                              y - static_cast<Sint32>(std::lround(pointer_.y)), windowId_, buttons_);
     pointer_ = to;
     Push(e);
 }
 
 void PlayerBot::MouseLook(float dx, float dy) {
     // A locked pointer stays where it is and reports only the motion.
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = windowId_;
-    e.motion.state = buttons_;
-    e.motion.xrel = static_cast<Sint32>(std::lround(dx));
-    e.motion.yrel = static_cast<Sint32>(std::lround(dy));
+    const auto xrel = static_cast<Sint32>(std::lround(dx)), yrel = static_cast<Sint32>(std::lround(dy));
     if (!engine::Input::Current().RelativeMouseMode()) {
         const engine::Vector2 size = ScreenSize();
-        pointer_.x = std::clamp(pointer_.x + e.motion.xrel, 0.0f, size.x - 1);
-        pointer_.y = std::clamp(pointer_.y + e.motion.yrel, 0.0f, size.y - 1);
+        pointer_.x = std::clamp(pointer_.x + xrel, 0.0f, size.x - 1);
+        pointer_.y = std::clamp(pointer_.y + yrel, 0.0f, size.y - 1);
     }
-    e.motion.x = static_cast<Sint32>(pointer_.x);
-    e.motion.y = static_cast<Sint32>(pointer_.y);
+    SDL_Event e = MotionEvent(static_cast<Sint32>(pointer_.x), static_cast<Sint32>(pointer_.y), xrel, yrel,
+                              windowId_, buttons_);
     Push(e);
 }
 
@@ -247,15 +233,7 @@ void PlayerBot::Drag(const std::vector<engine::Vector2>& points, int framesPerPo
 
 void PlayerBot::AttachPad() {
     if (pad_) return;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.vendor_id = 0x1234;
-    desc.product_id = 0x5678;
-    desc.name = "Bot Pad";
-    padIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+    padIndex_ = AttachVirtualPad("Bot Pad");
     if (padIndex_ < 0) {
         ADD_FAILURE() << "no virtual pad: " << SDL_GetError();
         return;
@@ -289,14 +267,8 @@ void PlayerBot::PadStick(bool left, engine::Vector2 value) {
 
 void PlayerBot::SendFinger(Uint32 type, int finger, engine::Vector2 screen) {
     const engine::Vector2 size = ScreenSize();
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = finger;
-    e.tfinger.windowID = windowId_;
-    e.tfinger.x = std::clamp(screen.x / size.x, 0.0f, 1.0f);
-    e.tfinger.y = std::clamp(1.0f - screen.y / size.y, 0.0f, 1.0f);
-    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_Event e = FingerEvent(type, 1, finger, std::clamp(screen.x / size.x, 0.0f, 1.0f),
+                              std::clamp(1.0f - screen.y / size.y, 0.0f, 1.0f), windowId_);
     Push(e);
 }
 void PlayerBot::FingerDown(int finger, engine::Vector2 screen) {

@@ -10,20 +10,17 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/RenderSystem.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/EventSystem.h"
-#include "game/foundation/AESKrypto.h"
 #include "game/foundation/GameSettings.h"
-#include "game/foundation/RecordStorage.h"
-#include "game/foundation/SaveDataJson.h"
 #include "game/input/FirstPersonController.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/TutorialManager.h"
 #include "game/ui/GameGUI.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/StoredRecord.h"
+#include "tests/support/TempRecordStore.h"
 
 namespace {
 
@@ -33,29 +30,18 @@ using engine::Vector3;
 
 class TouchPlay : public ::testing::Test {
 protected:
-    TouchPlay() {
-        store.Open(data.Path() / RecordStorage::FileName);
-        RecordStorage::Use(&store);
-    }
     ~TouchPlay() override {
         h.reset();
-        RecordStorage::Use(nullptr);
         engine::Time::SetTimeScale(1);
     }
 
     // A returning player in the tutorial, at this step of the coach, on either hand.
     void StoreRecord(int tutorialStep, bool leftHanded) {
         h.reset();
-        SaveData record = GameSettings::NewSaveData();
-        record.firstStart = false;
-        record.gdprAccepted = true;
+        SaveData record = ReturningPlayer(0);
         record.tutorialStep = tutorialStep;
         record.options.isControlsSwitched = leftHanded;
-        auto krypto = AESKrypto::Create();
-        ASSERT_TRUE(krypto.has_value());
-        store.SetString(krypto->Encrypt(GameSettings::SaveDataKey),
-                        krypto->Encrypt(WriteSaveDataJson(record)));
-        store.Flush();
+        ::StoreRecord(records.store, record);
     }
     // Starts the game on a touch screen and taps play on the main menu.
     void BootIntoTheTutorial() {
@@ -126,8 +112,7 @@ protected:
     static Vector2 LookThumb(bool leftHanded) { return leftHanded ? Vector2(300, 350) : Vector2(980, 350); }
 
     engine::NullDevice device{1280, 720};
-    TempFolder data;
-    engine::KeyValueStore store;
+    TempRecordStore records;
     std::unique_ptr<engine::testing::Harness> h;
     GameGUI* gui = nullptr;
 };

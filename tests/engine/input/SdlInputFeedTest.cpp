@@ -8,41 +8,9 @@
 
 #include "engine/input/InputState.h"
 #include "engine/input/SdlInputFeed.h"
+#include "tests/support/SdlEvents.h"
 
 using namespace engine;
-
-namespace {
-
-SDL_Event KeyEvent(SDL_Scancode code, bool down, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = code;
-    e.key.repeat = repeat;
-    return e;
-}
-
-SDL_Event Motion(int x, int y, int dx, int dy, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.which = which;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    return e;
-}
-
-SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = touch;
-    e.tfinger.fingerId = finger;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
-
-} // namespace
 
 TEST(SdlInputFeedTest, KeyboardMouseAndTouchEvents) {
     InputState s;
@@ -56,16 +24,16 @@ TEST(SdlInputFeedTest, KeyboardMouseAndTouchEvents) {
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "w0", sizeof text.text.text);
     feed.Handle(text);
-    feed.Handle(Motion(100, 50, 4, 3));
-    feed.Handle(Motion(300, 300, 50, 50, SDL_TOUCH_MOUSEID)); // made up from a touch
+    feed.Handle(MotionEvent(100, 50, 4, 3));
+    feed.Handle(MotionEvent(300, 300, 50, 50, 0, 0, SDL_TOUCH_MOUSEID)); // made up from a touch
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.preciseY = 1.5f;
     wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     feed.Handle(wheel);
-    feed.Handle(Finger(SDL_FINGERDOWN, 5, 9001, 0.25f, 0.25f));
-    feed.Handle(Finger(SDL_FINGERDOWN, 5, 42, 0.5f, 1.0f));
-    feed.Handle(Finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 1, 0.5f, 0.5f)); // made up from the mouse
+    feed.Handle(FingerEvent(SDL_FINGERDOWN, 5, 9001, 0.25f, 0.25f));
+    feed.Handle(FingerEvent(SDL_FINGERDOWN, 5, 42, 0.5f, 1.0f));
+    feed.Handle(FingerEvent(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 1, 0.5f, 0.5f)); // made up from the mouse
     s.EndFeed();
 
     EXPECT_TRUE(s.GetKeyDown(KeyCode::W));
@@ -82,9 +50,9 @@ TEST(SdlInputFeedTest, KeyboardMouseAndTouchEvents) {
     EXPECT_EQ(s.GetTouch(1).position, Vector2(400, 0));
 
     s.BeginFrame(0.016f);
-    feed.Handle(KeyEvent(SDL_SCANCODE_W, true, true));
-    feed.Handle(Finger(SDL_FINGERUP, 5, 9001, 0.25f, 0.25f));
-    feed.Handle(Finger(SDL_FINGERMOTION, 5, 77, 0.1f, 0.1f)); // a finger SDL never put down
+    feed.Handle(KeyEvent(SDL_SCANCODE_W, true, 0, true));
+    feed.Handle(FingerEvent(SDL_FINGERUP, 5, 9001, 0.25f, 0.25f));
+    feed.Handle(FingerEvent(SDL_FINGERMOTION, 5, 77, 0.1f, 0.1f)); // a finger SDL never put down
     s.EndFeed();
     EXPECT_TRUE(s.GetKey(KeyCode::W));
     EXPECT_FALSE(s.GetKeyDown(KeyCode::W));
@@ -92,7 +60,7 @@ TEST(SdlInputFeedTest, KeyboardMouseAndTouchEvents) {
     EXPECT_EQ(s.TouchCount(), 2);
 
     s.BeginFrame(0.016f);
-    feed.Handle(Finger(SDL_FINGERDOWN, 5, 1234, 0.0f, 0.0f)); // takes the freed number
+    feed.Handle(FingerEvent(SDL_FINGERDOWN, 5, 1234, 0.0f, 0.0f)); // takes the freed number
     s.EndFeed();
     ASSERT_EQ(s.TouchCount(), 2);
     EXPECT_EQ(s.GetTouch(1).fingerId, 0);
@@ -125,17 +93,7 @@ protected:
         if (joystick) SDL_JoystickClose(joystick);
         SDL_Quit();
     }
-    int Attach() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.vendor_id = 0x1234;
-        desc.product_id = 0x5678;
-        desc.name = "Test Pad";
-        return SDL_JoystickAttachVirtualEx(&desc);
-    }
+    int Attach() { return AttachVirtualPad("Test Pad"); }
     // One frame: SDL's events through the feed.
     void Frame(SdlInputFeed& feed) {
         s.BeginFrame(0.016f);

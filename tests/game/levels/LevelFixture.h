@@ -2,12 +2,10 @@
 #include <optional>
 #include <string>
 
-#include "game/foundation/AESKrypto.h"
-#include "game/foundation/SaveDataJson.h"
-
 #include "game/levels/LevelBase.h"
 #include "game/world/HintBase.h"
 #include "tests/game/input/PlayerFixture.h"
+#include "tests/support/StoredRecord.h"
 
 // A chapter script as the chapters write theirs: base start-up, Init with restore or first run, a save.
 class FixtureLevel : public LevelBase {
@@ -65,16 +63,7 @@ protected:
     }
     // The chapter's record as it stands in the store, or none when it was never saved there.
     std::optional<LevelProgress> StoredRecord(const std::string& levelID = "level_1") {
-        auto krypto = AESKrypto::Create();
-        std::string raw = records.store.GetString(krypto->Encrypt(GameSettings::SaveDataKey));
-        if (raw.empty()) return std::nullopt;
-        auto text = krypto->Decrypt(raw);
-        if (!text) return std::nullopt;
-        auto read = ReadSaveDataJson(*text.text, GameSettings::NewSaveData());
-        if (!read.data || !read.data->levelsProgress) return std::nullopt;
-        for (const auto& level : *read.data->levelsProgress)
-            if (level && level->name == levelID) return *level;
-        return std::nullopt;
+        return ReadStoredLevel(records.store, levelID);
     }
     std::shared_ptr<LevelProgress> Record() { return settings->GetLevelProgress("level_1"); }
 

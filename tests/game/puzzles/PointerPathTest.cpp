@@ -15,15 +15,10 @@
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/RenderSystem.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "game/foundation/AESKrypto.h"
-#include "game/foundation/GameSettings.h"
-#include "game/foundation/RecordStorage.h"
-#include "game/foundation/SaveDataJson.h"
 #include "game/input/FirstPersonController.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/Level0.h"
@@ -36,7 +31,8 @@
 #include "game/ui/GameGUI.h"
 #include "game/ui/HintButton.h"
 #include "game/ui/KeyPrompts.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/StoredRecord.h"
+#include "tests/support/TempRecordStore.h"
 
 namespace {
 
@@ -47,13 +43,8 @@ class PointerPathTest : public ::testing::Test {
 protected:
     static constexpr double FrameStep = 1.0 / 30.0;
 
-    PointerPathTest() {
-        store.Open(data.Path() / RecordStorage::FileName);
-        RecordStorage::Use(&store);
-    }
     ~PointerPathTest() override {
         h.reset();
-        RecordStorage::Use(nullptr);
         engine::Time::SetTimeScale(1);
     }
 
@@ -67,18 +58,7 @@ protected:
         ASSERT_NE(gui, nullptr);
     }
     // A returning player whose next chapter is this one.
-    void StoreReturningPlayer(int chapter) {
-        SaveData saved = GameSettings::NewSaveData();
-        saved.firstStart = false;
-        saved.gdprAccepted = true;
-        saved.tutorialStep = 2;
-        saved.currentLevel = chapter;
-        auto krypto = AESKrypto::Create();
-        ASSERT_TRUE(krypto.has_value());
-        store.SetString(krypto->Encrypt(GameSettings::SaveDataKey),
-                        krypto->Encrypt(WriteSaveDataJson(saved)));
-        store.Flush();
-    }
+    void StoreReturningPlayer(int chapter) { StoreRecord(records.store, ReturningPlayer(chapter)); }
 
     bool RunUntil(const std::function<bool()>& condition, double seconds) {
         return h->RunUntil(condition, static_cast<int>(seconds / FrameStep) + 1);
@@ -217,8 +197,7 @@ protected:
     }
 
     engine::NullDevice device{1280, 720};
-    TempFolder data;
-    engine::KeyValueStore store;
+    TempRecordStore records;
     std::unique_ptr<engine::testing::Harness> h;
     GameGUI* gui = nullptr;
 };

@@ -10,21 +10,19 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/RenderSystem.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/testing/Harness.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "game/foundation/AESKrypto.h"
 #include "game/foundation/GameSettings.h"
-#include "game/foundation/RecordStorage.h"
-#include "game/foundation/SaveDataJson.h"
 #include "game/input/FirstPersonController.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/StoryManager.h"
 #include "game/ui/GameGUI.h"
+#include "tests/support/StoredRecord.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TempRecordStore.h"
 
 // The game as it starts, from the real host scene, over a content folder whose build list holds the
 // tutorial and chapter 1 as small fixture scenes, the game's credits scene, and the other chapters
@@ -55,38 +53,23 @@ protected:
             {"name": "FutureLevels", "path": "scenes/FutureLevels.json"}]})";
         engine::Assets::SetRoot(root.string());
         engine::Assets::ClearCache();
-        store_.Open(data_.Path() / RecordStorage::FileName);
-        RecordStorage::Use(&store_);
     }
     ~ShellTest() override {
         h.reset();
-        RecordStorage::Use(nullptr);
         engine::Assets::SetRoot(realRoot_);
         engine::Assets::ClearCache();
         engine::Time::SetTimeScale(1);
     }
 
-    // A record as a later start finds it: consent given, not the first start.
+    // A record as a later start finds it: consent given, not the first start, the coach's steps as a
+    // new record has them.
     static SaveData ReturningPlayer(int currentLevel) {
-        SaveData data = GameSettings::NewSaveData();
-        data.firstStart = false;
-        data.gdprAccepted = true;
-        data.currentLevel = currentLevel;
+        SaveData data = ::ReturningPlayer(currentLevel);
+        data.tutorialStep = GameSettings::NewSaveData().tutorialStep;
         return data;
     }
-    void StoreRecord(const SaveData& data) {
-        auto krypto = AESKrypto::Create();
-        ASSERT_TRUE(krypto.has_value());
-        store_.SetString(krypto->Encrypt(GameSettings::SaveDataKey),
-                         krypto->Encrypt(WriteSaveDataJson(data)));
-        store_.Flush();
-    }
-    SaveData StoredRecord() {
-        auto krypto = AESKrypto::Create();
-        auto text = krypto->Decrypt(store_.GetString(krypto->Encrypt(GameSettings::SaveDataKey), ""));
-        auto read = text ? ReadSaveDataJson(*text.text, GameSettings::NewSaveData()) : SaveDataReadResult{};
-        return read.data ? *read.data : SaveData{};
-    }
+    void StoreRecord(const SaveData& data) { ::StoreRecord(records_.store, data); }
+    SaveData StoredRecord() { return ReadStoredRecord(records_.store).value_or(SaveData{}); }
 
     // Boots the host scene at 20 frames a second.
     void Boot() {
@@ -129,7 +112,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return InChapter(name); }, 6)) << name << " is not in play";
     }
 
-    engine::KeyValueStore& store() { return store_; }
+    engine::KeyValueStore& store() { return records_.store; }
 
     // The middle of a UI element on screen (pixels, origin lower left), on an overlay canvas.
     static engine::Vector2 ScreenCentre(engine::GameObject* element) {
@@ -171,6 +154,5 @@ protected:
 private:
     std::string realRoot_;
     TempFolder content_;
-    TempFolder data_;
-    engine::KeyValueStore store_;
+    TempRecordStore records_;
 };
