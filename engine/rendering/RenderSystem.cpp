@@ -1,5 +1,6 @@
 #include "engine/rendering/RenderSystem.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/ShaderSource.h"
 #include "engine/rendering/Camera.h"
@@ -68,6 +69,16 @@ void RenderSystem::RenderCamera(Camera& camera) {
     for (const Ref<Behaviour>& b : hooks)
         if (active(b)) b->OnPreRender();
     if (!camera.isActiveAndEnabled()) return;
+    // Only the main camera draws into the screen: any other camera without a target would paint its
+    // view over the whole frame.
+    if (!camera.targetTexture && !camera.CompareTag("MainCamera")) {
+        if (refusedCameras_.insert(camera.CreationSequence()).second)
+            Log::Error("camera '" + camera.gameObject()->name +
+                       "' has no target texture and is not the main camera: it is not drawn");
+        for (const Ref<Behaviour>& b : hooks)
+            if (active(b)) b->OnPostRender();
+        return;
+    }
 
     CameraState state = camera.State();
     switch (camera.clearFlags) {

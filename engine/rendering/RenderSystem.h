@@ -15,7 +15,9 @@ class Camera;
 // the renderers of the layers in its culling mask that lie in its view (opaque ones by queue and front
 // to back, then transparent ones by queue and back to front), the image effects of its behaviours in
 // component order, each reading the last one's image and the last writing into the camera's target or
-// the screen, and then the post-render hooks. Device statistics count this frame's render.
+// the screen, and then the post-render hooks. A camera other than the main camera (tagged "MainCamera")
+// that has no target texture after its pre-render hooks is not drawn, and reported once. Device statistics
+// count this frame's render.
 class RenderSystem : public EngineSystem {
 public:
     RenderSystem(Engine& engine, GraphicsDevice& device);
@@ -45,6 +47,8 @@ private:
     std::vector<DrawItem> items_;
     // Behaviours that answered they have no image effect (by creation sequence): skipped afterwards.
     std::unordered_set<uint64_t> noImageEffect_;
+    // Cameras refused for drawing into the screen (by creation sequence): reported once each.
+    std::unordered_set<uint64_t> refusedCameras_;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "RenderingFixture.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/ShaderSource.h"
 #include "engine/rendering/Light.h"
 
@@ -264,6 +265,37 @@ TEST_F(ImageEffects, PreRenderMayRedirectTheCameraForThisFrame) {
     EXPECT_EQ(device.ReadPixels(redirect->target.get()).At(1, 1), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(camera->targetTexture, nullptr);
     EXPECT_NE(device.ReadPixels(nullptr).At(1, 1), (Rgba8{255, 0, 0, 255})) << "the screen was not drawn";
+}
+
+TEST_F(ImageEffects, OnlyTheMainCameraDrawsIntoTheScreen) {
+    Camera* main = scene.AddCamera("Main");
+    main->backgroundColor = Color::Green();
+    Camera* portal = scene.AddCamera("Portal");
+    portal->gameObject()->tag = "Portal Camera";
+    portal->depth = 1;
+    portal->backgroundColor = Color::Red();
+    scene.AddShape("Box", PrimitiveType::Box, {0, 0, 5}, Named("box"));
+    LogCapture log;
+
+    // Drawn after the main camera, the untargeted portal camera would cover the screen: it is refused,
+    // and said so once, not every frame.
+    scene.harness.RunFrames(3);
+    EXPECT_EQ(device.Stats().cameras, 1);
+    EXPECT_EQ(device.ReadPixels(nullptr).At(1, 1), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'Portal'"));
+
+    // With a target of its own, or one set by its pre-render hook, it draws there.
+    auto* redirect = portal->gameObject()->AddComponent<Redirect>();
+    scene.harness.RunFrames(2);
+    EXPECT_EQ(device.Stats().cameras, 2);
+    EXPECT_EQ(device.ReadPixels(redirect->target.get()).At(1, 1), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(device.ReadPixels(nullptr).At(1, 1), (Rgba8{0, 255, 0, 255}));
+    redirect->SetEnabled(false);
+    portal->targetTexture = std::make_shared<RenderTexture>(8, 8, 24);
+    scene.harness.RunFrames(1);
+    EXPECT_EQ(device.Stats().cameras, 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
 TEST_F(ImageEffects, CamerasRenderInDepthOrder) {

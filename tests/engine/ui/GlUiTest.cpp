@@ -24,7 +24,9 @@ protected:
         Engine& engine = harness_->engine();
         engine.AddSystem(std::make_unique<RenderSystem>(engine, *device_));
         engine.AddSystem(std::make_unique<UIRenderSystem>(engine, *device_));
-        auto* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        GameObject* eye = GameObject::Create("Camera");
+        eye->tag = "MainCamera";
+        auto* camera = eye->AddComponent<Camera>();
         camera->clearFlags = CameraClearFlags::SolidColor;
         camera->backgroundColor = Color::Blue();
         canvas_ = RectTransform::Create("Canvas");
