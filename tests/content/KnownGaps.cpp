@@ -14,23 +14,21 @@ const std::vector<KnownGap>& KnownGaps() {
          "the settings panel opens without its scale tween"},
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         {"MainMenu", "references", "HintButton.helpIconON", "the hint button has no lit icon yet"},
-        // The tutorial and chapters 1 to 4 and 6.
+        // The tutorial and chapters 1 to 6.
         {{"Chapter1", "Chapter4"},
          "references",
          "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {{"Tutorial", "Chapter1", "Chapter2", "Chapter3", "Chapter4", "Chapter6"},
+        {{"Tutorial", "Chapter1", "Chapter2", "Chapter3", "Chapter4", "Chapter5", "Chapter6"},
          "puzzles",
          "has no help desk",
          "the grid panels' help desks come with their layout generator"},
-        // Chapters 5 and 7 are greyboxes that their own work makes playable.
-        {"Chapter5", "references", "", "the greybox leaves objects the chapter script wires unset"},
+        {"Chapter5", "references", "PuzzleSymbol.my", "the symbol stones have no canvas yet"},
+        {"Chapter5", "puzzles", "PuzzleSymbol has no canvas", "the symbol stones have no canvas yet"},
+        // Chapter 7 is a greybox that its own work makes playable.
         {"Chapter7", "references", "",
          "the greybox leaves objects the chapter script and the finale wire unset"},
-        {"Chapter5", "puzzles", "", "the hub's push stones and the end lock have no zone and no surface"},
         {"Chapter7", "puzzles", "", "panels lack help desks and coloured end points"},
-        {"Chapter5", "portals", "", "the portal cameras have no target texture"},
-        {"Chapter5", "reach", "no step description", "the bridge ends short of the end island"},
         {"Chapter7", "reach", "no step description", "towers 3 and 4 are open from the start"},
     };
     return gaps;

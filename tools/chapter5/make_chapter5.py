@@ -5,6 +5,7 @@ with the lock, the end tower, the symbol displays and the end portal. Writes
 assets/scenes/Chapter5.json, one object a line.
 
 Usage: make_chapter5.py [assets folder]"""
+import json
 import os
 import sys
 
@@ -47,8 +48,15 @@ GLOW = [1.0, 0.85, 0.4, 1]
 
 def ornament(id_, pos, parent=None, scale=(0.6, 0.6, 0.1)):
     obj(id_, parent=parent, pos=pos, scale=list(scale),
-        comps=g.mesh(MAT) + [lerp_of(id_, DARK, GLOW), {"type": "Ornament", "_colorLerp": ref(id_, "MeshColorLerp")}])
+        comps=g.mesh(MAT) + [lerp_of(id_, DARK, GLOW),
+                             {"type": "Ornament", "_colorLerp": ref(id_, "MeshColorLerp"),
+                              "_particles": ref(id_ + "Sparks", "ParticleSystem")}])
+    sparks(id_ + "Sparks", id_)
     return id_
+
+
+def sparks(id_, parent):
+    obj(id_, parent=parent, comps=[{"type": "ParticleSystem", "playOnAwake": False, "looping": False}])
 
 
 def zone(id_, pos, size, tag="Player", parent=None, own_tag=None):
@@ -59,13 +67,8 @@ def zone(id_, pos, size, tag="Player", parent=None, own_tag=None):
     return id_
 
 
-def plate(id_, pos, tag="Player"):
-    obj(id_, pos=pos, scale=[1.6, 0.2, 1.6],
-        comps=g.mesh(MAT, count=2) + [
-               {"type": "BoxCollider", "isTrigger": True, "size": [1, 8, 1], "center": [0, 4, 0]},
-               {"type": "Trigger", "triggerTag": tag, "_triggerCollider": ref(id_, "BoxCollider"),
-                "targetTransition": ref(id_ + "Down", "Transform")}])
-    obj(id_ + "Down", pos=add(pos, [0, -0.15, 0]))
+def plate(id_, pos):
+    objects.extend(g.plate(id_, add(pos, [0, 0.05, 0])))
     return id_
 
 
@@ -77,27 +80,61 @@ def floor(id_, pos, size, tag="GroundRock"):
     box(id_, [pos[0], -0.5, pos[2]], [size[0], 1, size[1]], tag=tag, material="GreyboxFloor")
 
 
+PORTAL_VIEWS = {}
+
+
 def portal(id_, pos, rot, pair, portals):
-    """A portal facing along its local z, with its camera, its out position before it and its
-    teleporter in its surface."""
+    """A portal whose front is its local -z: its frame shows the view through its pair (its camera
+    drawing into a texture of the frame's own material), a teleporter just behind the frame and the
+    marker in front where the player comes out; its open and close shows."""
+    view = "PortalView" + id_[0].upper() + id_[1:]
+    PORTAL_VIEWS[view] = id_
     obj(id_, pos=pos, rot=rot,
         comps=[{"type": "Portal", "portalCamera": ref(id_ + "Cam", "Camera"), "pairPortal": ref(pair, "Portal"),
+                "_portalLoopAudio": ref(id_, "SoundSource"), "_portalOutAudio": ref(id_ + "Burst", "SoundSource"),
+                "_portalInScale": ref(id_ + "Grow", "ScaleAnimation"),
+                "_portalOutScale": ref(id_ + "Shrink", "ScaleAnimation"), "_explosionOutGO": ref(id_ + "Burst"),
+                "_effectGO": ref(id_ + "Effect"), "_readyEffectGO": ref(id_ + "Ready"),
                 "_outPosition": ref(id_ + "Out", "Transform"), "_myTeleporter": ref(id_ + "Tp", "PortalTeleporter"),
-                "_readyEffectGO": ref(id_ + "Ready")}])
-    box(id_ + "Frame", [0, 1.5, 0], [2.4, 3, 0.2], parent=id_, collider=False)
-    obj(id_ + "Cam", parent=id_, tag="Portal Camera", comps=[{"type": "Camera", "enabled": False}])
-    obj(id_ + "Out", parent=id_, pos=[0, 0.92, 2])
-    obj(id_ + "Ready", parent=id_, active=False)
-    obj(id_ + "Tp", parent=id_, pos=[0, 1.5, 0],
-        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [2, 3, 0.6]},
+                "_layerObjects": [ref(id_ + "View")]},
+               {"type": "SoundSource", "clip": "sounds/buzz.ogg", "loop": True, "output": "Sound"}])
+    obj(id_ + "Cam", parent=id_, tag="Portal Camera",
+        comps=[{"type": "Camera", "depth": -1, "cullingMask": -257, "fieldOfView": 60, "nearClipPlane": 0.1,
+                "farClipPlane": 200}])
+    obj(id_ + "View", parent=id_, pos=[0, 1.2, 0], scale=[2, 2.4, 1],
+        comps=[{"type": "MeshFilter", "mesh": "primitive:Quad"},
+               {"type": "MeshRenderer", "materials": [g.material(view)]}])
+    box(id_ + "Frame", [0, 2.55, 0.05], [2.4, 0.3, 0.3], parent=id_, collider=False, material="GreyboxGlow")
+    obj(id_ + "Effect", parent=id_, active=False)
+    obj(id_ + "Grow", parent=id_ + "Effect",
+        comps=[{"type": "ScaleAnimation", "startScale": [0, 0, 0], "endScale": [1, 1, 1], "duration": 0.3}])
+    obj(id_ + "Shrink", parent=id_ + "Grow",
+        comps=[{"type": "ScaleAnimation", "enabled": False, "startScale": [1.5, 1.5, 1.5], "endScale": [0, 0, 0],
+                "duration": 0.6}, {"type": "ParticleSystem"}])
+    obj(id_ + "Burst", parent=id_, active=False,
+        comps=[{"type": "ParticleSystem", "looping": False},
+               {"type": "SoundSource", "clip": "sounds/crystalVanish.ogg", "output": "Sound"}])
+    obj(id_ + "Ready", parent=id_, active=False, comps=[{"type": "ParticleSystem"}])
+    obj(id_ + "Out", parent=id_, pos=[0, 0, -1.2])
+    obj(id_ + "Tp", parent=id_, pos=[0, 1.2, 0.3],
+        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [2, 2.4, 0.4]},
                {"type": "PortalTeleporter", "portals": ref(portals, "LinkedPortals"),
-                "reciever": ref(pair + "Out", "Transform"), "otherTeleport": ref(pair + "Tp", "Transform")}])
+                "player": ref("player", "Transform"), "teleportEffect": ref(id_ + "Flash", "ParticleSystem"),
+                "reciever": ref(pair + "Out", "Transform"), "otherTeleport": ref(pair, "Transform")}])
+    # The teleporter's first child marks the plane a traveller is measured from.
+    obj(id_ + "Plane", parent=id_ + "Tp", pos=[0, -1.2, -0.3])
+    obj(id_ + "Flash", parent=id_ + "Tp", active=False, comps=[{"type": "ParticleSystem", "looping": False}])
 
 
 def portal_set(id_, hub_pos, hub_rot, hub_front, island_pos, island_rot):
     first, second = id_ + "Hub", id_ + "Island"
+    # Back to its first cycle after a reload, the island side leads out to the hub side again.
     obj(id_, comps=[{"type": "LinkedPortals", "_cycles": 1, "_firstPortal": [ref(first, "Portal")],
-                     "_secondPortal": ref(second, "Portal")}])
+                     "_secondPortal": ref(second, "Portal"), "_neutralOutPortal": ref(first, "Portal")},
+                    {"type": "PortalTextureSetup", "cameraA": ref(first + "Cam", "Camera"),
+                     "cameraB": ref(second + "Cam", "Camera"),
+                     "cameraMatA": g.material("PortalView" + first[0].upper() + first[1:]),
+                     "cameraMatB": g.material("PortalView" + second[0].upper() + second[1:])}])
     portal(first, hub_pos, hub_rot, second, id_)
     portal(second, island_pos, island_rot, first, id_)
     # The zones before each side, clear of the surfaces.
@@ -105,28 +142,20 @@ def portal_set(id_, hub_pos, hub_rot, hub_front, island_pos, island_rot):
     fwd_island = add(island_pos, [0, 1.5, 3])
     zone(id_ + "StartZone", fwd_hub, [8, 3, 8])
     zone(id_ + "IslandZone", fwd_island, [8, 3, 8])
-    target(id_ + "LookAt", add(hub_pos, [0, 2, -6]))
+    target(id_ + "LookAt", add(hub_pos, [hub_front * 6, 2, 0]), (10, -90 * hub_front, 0))
 
 
 def tower(id_, pos, tiers, kinds):
     """A tower of `tiers` tiers of four puzzles before it, one row a tier."""
-    puzzles = {}
+    rows = []
     for t in range(tiers):
-        row = []
-        for i in range(4):
-            pid = f"{id_}T{t + 1}P{i}"
+        row = [f"{id_}T{t + 1}P{i}" for i in range(4)]
+        for i, pid in enumerate(row):
             prefab(pid, TOWERS.prefab(pid, kinds[(t * 4 + i) % len(kinds)]),
                    pos=[pos[0] + (i - 1.5) * 4, 0, pos[2] - 5 - 4 * t], rot=[0, 0, 0])
-            row.append(ref(pid + ".puzzle", "PuzzleBase"))
-        puzzles[f"tier{t + 1}Puzzles"] = row
-    steps = [-6, -3, 0][:tiers] + ([0] if tiers == 2 else [])
-    obj(id_, pos=pos, comps=[dict({"type": "Tarnel", "model": ref(id_ + "Body", "Transform"),
-                                   "modelBase": ref(id_ + "Base", "Transform"),
-                                   "completionCameraTarget": ref(id_ + "View", "Transform"),
-                                   "height": 9, "tierSteps": steps}, **puzzles)])
-    box(id_ + "Body", [0, 4.5, 0], [2, 9, 2], parent=id_, collider=False)
-    obj(id_ + "Base", parent=id_)
-    target(id_ + "View", [0, 4, -14], parent=id_)
+        rows.append(row)
+    target(id_ + "View", add(pos, [0, 4, -14]))
+    objects.extend(g.tower(id_, pos, rows, [-5, -1.5][2 - tiers:], id_ + "View"))
     return id_
 
 
@@ -146,7 +175,8 @@ BLUE = [80, 0, 0]
 RED = [80, 0, 80]
 END = [0, 0, 70]
 floor("hubFloor", HUB, [44, 44])
-floor("bridgeFloor", [0, 0, 33], [6, 24])
+# The bridge runs from the hub's north edge onto the end island, its gates as wide as it and more.
+floor("bridgeFloor", [0, 0, 35.5], [6, 31])
 floor("endFloor", END, [40, 40])
 for name, at in (("yellow", YELLOW), ("green", GREEN), ("blue", BLUE), ("red", RED)):
     floor(name + "Floor", at, [36, 36])
@@ -159,41 +189,58 @@ obj("complexRain", "ComplexRain", pos=RED, active=False)
 
 # ---- portal sets: hub sides on the west and east edges, island sides at the island centres ---------
 
-portal_set("yellow", [-18, 0, -6], [0, 90, 0], 1, add(YELLOW, [0, 0, -14]), [0, 0, 0])
-portal_set("green", [-18, 0, 6], [0, 90, 0], 1, add(GREEN, [0, 0, -14]), [0, 0, 0])
-portal_set("blue", [18, 0, -6], [0, -90, 0], -1, add(BLUE, [0, 0, -14]), [0, 0, 0])
-portal_set("red", [18, 0, 6], [0, -90, 0], -1, add(RED, [0, 0, -14]), [0, 0, 0])
+portal_set("yellow", [-18, 0, -6], [0, -90, 0], 1, add(YELLOW, [0, 0, -14]), [0, 180, 0])
+portal_set("green", [-18, 0, 6], [0, -90, 0], 1, add(GREEN, [0, 0, -14]), [0, 180, 0])
+portal_set("blue", [18, 0, -6], [0, 90, 0], -1, add(BLUE, [0, 0, -14]), [0, 180, 0])
+portal_set("red", [18, 0, 6], [0, 90, 0], -1, add(RED, [0, 0, -14]), [0, 180, 0])
 
 # ---- hub: four plates, the box with the push stones, the base tower, the pattern hint ---------------
 
 for n, at in enumerate(([-12, 0, -10], [12, 0, -10], [-12, 0, -16], [12, 0, -16]), start=1):
     plate(f"plate{n}", at)
-prefab("buttons", "prefabs/puzzles/ButtonsDiagonal4.json", pos=[0, 1.2, -2], active=True,
-       overrides={"PuzzleButtons": {"puzzleButtonsHelper": ref("buttonsHint", "PuzzleButtonsHelper")}})
-obj("puzzleBox", "PuzzleBox", pos=[0, 0, -2],
-    comps=g.mesh(MAT, count=5) + [
-           {"type": "PuzzleBox", "hiddenPuzzle": ref("buttons.board", "PuzzleBase"),
-            "boxDoorHandle": ref("puzzleBoxLid", "Transform"),
-            "openCameraTarget": ref("puzzleBoxView", "Transform")}])
-box("puzzleBoxLid", [0, 0.6, 0], [1, 0.1, 1], parent="puzzleBox", collider=False, count=5)
-target("puzzleBoxView", [0, 2.5, -6])
-obj("buttonsHint", "ButtonsHint", pos=[0, 3, 12],
-    comps=[{"type": "PuzzleButtonsHelper", "buttons": [ref(f"hintStone{i}", "Transform") for i in range(4)],
-            "code": [True, False, False, False]}])
-for i in range(4):
-    obj(f"hintStone{i}", parent="buttonsHint", pos=[i * 0.4 - 0.6, 0, 0], scale=[0, 0, 0])
-ornament("buttonsOrnament", [0, 4, 12])
-target("buttonsOrnamentLookAt", [0, 3, 4])
+# The push stones stand hidden behind the box until the four plates open it.
+BOARD = "ButtonsDiagonal4"
+stones = g.buttons("buttons", BOARD, [0, 0, -2])
+stones[0]["active"] = False
+stones[0]["components"][1]["puzzleButtonsHelper"] = ref("buttonsHint", "PuzzleButtonsHelper")
+objects.extend(stones)
+target("puzzleBoxView", [3, 2.5, -6], (20, 0, 0))
+objects.extend(g.puzzle_box("puzzleBox", [3.2, 0, -1], "buttons", "puzzleBoxView"))
+
+
+def buttons_hint(id_, pos):
+    """A slab that shows the stones' pattern once the red island lights it: a peg grows out of the slab
+    at each stone the pattern presses."""
+    code = g.prefab_component(BOARD, "PuzzleButtons")["code"]
+    side = int(round(len(code) ** 0.5))
+    step = 0.5
+    pegs = [i for i, pressed in enumerate(code) if pressed]
+    obj(id_, "ButtonsHint", pos=pos,
+        comps=[{"type": "PuzzleButtonsHelper", "buttons": [ref(f"{id_}Peg{i}", "Transform") for i in pegs],
+                "code": code}])
+    box(id_ + "Slab", [0, 1.6, 0.1], [side * step + 0.3, side * step + 0.3, 0.1], parent=id_, material="GreyboxWall")
+    for i in range(len(code)):
+        x, y = (i % side - (side - 1) / 2) * step, 1.6 + ((side - 1) / 2 - i // side) * step
+        box(f"{id_}Cell{i}", [x, y, 0.04], [step * 0.8, step * 0.8, 0.02], parent=id_, collider=False,
+            material="GreyboxSteps")
+        if code[i]:
+            obj(f"{id_}Peg{i}", parent=id_, pos=[x, y, 0], scale=[0, 0, 0],
+                comps=[{"type": "UIScale", "_transform": ref(f"{id_}Peg{i}", "Transform"), "_from": [0, 0, 0],
+                        "_to": [1, 1, 1], "_duration": 0.3}])
+            box(f"{id_}Peg{i}Mesh", [0, 0, -0.08], [step * 0.6, step * 0.6, 0.16], parent=f"{id_}Peg{i}",
+                collider=False, material="GreyboxGlow")
+
+
+buttons_hint("buttonsHint", [-4, 0, 0])
+ornament("buttonsOrnament", [-4, 3.4, 0])
+target("buttonsOrnamentLookAt", [-4, 2.5, -5], (8, 0, 0))
 tower("baseTower", [0, 0, 14], 2, ["Lines3", "Lines4", "OneLine4", "FlashLine4"])
 
 # ---- bridge gates -----------------------------------------------------------------------------------
 
-for n, z in enumerate((26, 32, 38), start=1):
-    obj(f"gate{n}", pos=[0, 1.5, z],
-        comps=g.mesh(MAT) + [
-               {"type": "BoxCollider", "size": [6, 3, 0.3]},
-               {"type": "Gate", "cameraTarget": ref(f"gate{n}View", "Transform")}])
-    target(f"gate{n}View", [0, 3, z - 8])
+for n, z in enumerate((28, 34, 40), start=1):
+    target(f"gate{n}View", [0, 3, z - 8], (8, 0, 0))
+    objects.extend(g.gate(f"gate{n}", [0, 2, z], 6.6, f"gate{n}View"))
 
 # ---- yellow island: the spawn plate, the crystal zones, the key planes and the key -----------------
 
@@ -228,12 +275,35 @@ target("greenCrystalBoxLookAt", add(GREEN, [6, 3, -10]))
 # ---- blue island: its tower and the four numbers ---------------------------------------------------
 
 tower("blueTower", add(BLUE, [0, 0, 10]), 1, ["Lines4", "Lines3", "FlashLine4", "OneLine4"])
+# The lock's code, one number a puzzle of the tower: a stone each, its digit copied onto it as the lock
+# draws its code; the digit's plate is what lights.
+def code_numbers(id_, places):
+    obj(id_, "CodeNumbers", pos=add(BLUE, [-7, 0, 16]),
+        comps=[{"type": "PuzzleSlotsHint", "parents": [ref(p, "Transform") for p in places],
+                "numbers": [ref(f"{id_}Digit{d}", "Transform") for d in range(1, 9)]}])
+    for d in range(1, 9):
+        digit = f"{id_}Digit{d}"
+        obj(digit, f"Digit{d}", parent=id_, active=False)
+        box(digit + "Plate", [0, 0, 0], [1.2, 1.8, 0.08], parent=digit, collider=False)
+        # Digit d is a column of d bars, which reads as the number.
+        for b in range(d):
+            box(f"{digit}Bar{b}", [0, -0.63 + 0.18 * b, -0.06], [0.8, 0.1, 0.04], parent=digit, collider=False,
+                material="GreyboxWall")
+
+
 for n in range(1, 5):
-    at = add(BLUE, [(n - 2.5) * 3, 5, 14])
-    ornament(f"blueNumber{n}", at)
+    at = add(BLUE, [-10 + 2.2 * (n - 1), 3, 12])
+    obj(f"blueNumber{n}", pos=at,
+        comps=[lerp_of(f"blueNumber{n}Stone", DARK, GLOW),
+               {"type": "Ornament", "_colorLerp": ref(f"blueNumber{n}", "MeshColorLerp"),
+                "_particles": ref(f"blueNumber{n}Sparks", "ParticleSystem")}])
+    box(f"blueNumber{n}Stone", [0, 0, 0.1], [1.6, 2.2, 0.1], parent=f"blueNumber{n}", collider=False,
+        material="GreyboxWall")
+    sparks(f"blueNumber{n}Sparks", f"blueNumber{n}")
     target(f"blueNumber{n}LookAt", add(at, [0, -1, -6]))
-    obj(f"blueNumber{n}Mesh", parent=f"blueNumber{n}",
+    obj(f"blueNumber{n}Mesh", parent=f"blueNumber{n}", pos=[0, 0, 0],
         comps=[{"type": "ColorLerpMeshSetter", "_targetColorLerp": ref(f"blueNumber{n}", "MeshColorLerp")}])
+code_numbers("endSlotsCode", [f"blueNumber{n}Mesh" for n in range(1, 5)])
 
 # ---- red island: the sequence --------------------------------------------------------------------
 
@@ -241,8 +311,8 @@ prefab("redSequence", "prefabs/puzzles/SequenceStations.json", pos=add(RED, [0, 
 
 # ---- end island: lock, end tower, symbol displays, end portal and zone -----------------------------
 
-prefab("endSlots", "prefabs/puzzles/SlotsCode3725.json", pos=add(END, [0, 1.4, -14]),
-       overrides={"PuzzleSlots": {"code": ""}})
+# The lock draws its code at every start; the blue island's numbers show it.
+objects.extend(g.slots("endSlots", add(END, [0, 0, -14])))
 tower("endTower", add(END, [0, 0, 4]), 2, ["OneLine4", "Lines3", "Lines4", "FlashLine4"])
 SYMBOLS = ("Yellow", "Green", "Blue", "Red")
 for i, colour in enumerate(SYMBOLS):
@@ -253,11 +323,17 @@ for i, colour in enumerate(SYMBOLS):
 target("lookAtAOrnaments", add(END, [0, 3, 2]))
 target("lookAtPortal", add(END, [0, 3, 8]))
 ornament("groundOrnament", add(END, [0, 0.05, 16]), scale=(3, 0.1, 3))
-obj("endPortal", pos=add(END, [0, 0, 18]),
-    comps=[{"type": "Portal", "portalCamera": ref("endPortalCam", "Camera"), "pairPortal": ref("endPortal", "Portal")}])
-box("endPortalFrame", [0, 1.5, 0], [2.4, 3, 0.2], parent="endPortal", collider=False)
-obj("endPortalCam", parent="endPortal", tag="Portal Camera", comps=[{"type": "Camera", "enabled": False}])
+# The end portal opens onto the way out, its view its own; its set is never opened, so its teleporter
+# stays still while the end zone in its surface ends the chapter.
+obj("endPortalSet", comps=[{"type": "LinkedPortals", "_cycles": 1, "_firstPortal": [ref("endPortal", "Portal")],
+                            "_secondPortal": ref("endPortal", "Portal"), "_neutralOutPortal": ref("endPortal", "Portal")},
+                           {"type": "PortalTextureSetup", "cameraA": ref("endPortalCam", "Camera"),
+                            "cameraB": ref("endPortalCam", "Camera"),
+                            "cameraMatA": g.material("PortalViewEndPortal"),
+                            "cameraMatB": g.material("PortalViewEndPortal")}])
+portal("endPortal", add(END, [0, 0, 18]), [0, 180, 0], "endPortal", "endPortalSet")
 zone("endZone", add(END, [0, 1.5, 18]), [3, 3, 1])
+target("outro", add(END, [0, 3, 10]), (5, 0, 0))
 
 # ---- checkpoints and the script -------------------------------------------------------------------
 
@@ -288,7 +364,7 @@ for colour in SYMBOLS:
     level[f"_symbol{colour}"] = ref(f"symbol{colour}.puzzle", "PuzzleSymbol")
     level[f"_symbol{colour}Ornament"] = ref(f"symbol{colour}Ornament", "Ornament")
 level.update({
-    "_puzzleBox": ref("puzzleBox", "PuzzleBox"), "_puzzleButtons": ref("buttons.board", "PuzzleButtons"),
+    "_puzzleBox": ref("puzzleBox", "PuzzleBox"), "_puzzleButtons": ref("buttons", "PuzzleButtons"),
     "_baseTarnel": ref("baseTower", "Tarnel"),
     "_yellowBoxPlane": ref("yellowBoxPlane", "Ornament"), "_yellowLeftPlane": ref("yellowLeftPlane", "Ornament"),
     "_yellowRightPlane": ref("yellowRightPlane", "Ornament"),
@@ -311,10 +387,11 @@ level.update({
     "_buttonsOrnament": ref("buttonsOrnament", "Ornament"),
     "_buttonsOrnamentLookAt": ref("buttonsOrnamentLookAt", "Transform"),
     "_buttonsHint": ref("buttonsHint", "PuzzleButtonsHelper"),
-    "_endPuzzleSlots": ref("endSlots.lock", "PuzzleSlots"), "_endTarnel": ref("endTower", "Tarnel"),
+    "_endPuzzleSlots": ref("endSlots", "PuzzleSlots"), "_endTarnel": ref("endTower", "Tarnel"),
     "_lookAtAOrnaments": ref("lookAtAOrnaments", "Transform"), "_lookAtPortal": ref("lookAtPortal", "Transform"),
     "_groundOrnament": ref("groundOrnament", "Ornament"), "_endPortal": ref("endPortal", "Portal"),
     "_endLevelTrigger": ref("endZone", "ActionTrigger"),
+    "cameraOutroTarget": ref("outro", "Transform"),
 })
 obj("level", "Level", comps=[level])
 prefab("player", "prefabs/Player.json", pos=CHECKPOINTS[0], overrides=g.PLAYER_OVERRIDES)
@@ -323,6 +400,10 @@ prefab("player", "prefabs/Player.json", pos=CHECKPOINTS[0], overrides=g.PLAYER_O
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else g.ASSETS
     g.write(os.path.join(assets, "scenes", "Chapter5.json"), objects)
+    # Each portal's frame has a material of its own: a portal's view is set on its material.
+    for view in sorted(PORTAL_VIEWS):
+        with open(os.path.join(assets, "materials", view + ".json"), "w") as f:
+            f.write(json.dumps({"shader": "PortalSurface", "properties": {"_Color": [1, 1, 1, 1]}}, indent=2) + "\n")
 
 
 if __name__ == "__main__":
