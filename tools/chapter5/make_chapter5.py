@@ -80,63 +80,26 @@ def floor(id_, pos, size, tag="GroundRock"):
     box(id_, [pos[0], -0.5, pos[2]], [size[0], 1, size[1]], tag=tag, material="GreyboxFloor")
 
 
-PORTAL_VIEWS = {}
+PORTAL_VIEWS = []
 
 
 def portal(id_, pos, rot, pair, portals):
-    """A portal whose front is its local -z: its frame shows the view through its pair (its camera
-    drawing into a texture of the frame's own material), a teleporter just behind the frame and the
-    marker in front where the player comes out; its open and close shows."""
+    """A portal whose frame has a material of its own: a portal's view is set on its material."""
     view = "PortalView" + id_[0].upper() + id_[1:]
-    PORTAL_VIEWS[view] = id_
-    obj(id_, pos=pos, rot=rot,
-        comps=[{"type": "Portal", "portalCamera": ref(id_ + "Cam", "Camera"), "pairPortal": ref(pair, "Portal"),
-                "_portalLoopAudio": ref(id_, "SoundSource"), "_portalOutAudio": ref(id_ + "Burst", "SoundSource"),
-                "_portalInScale": ref(id_ + "Grow", "ScaleAnimation"),
-                "_portalOutScale": ref(id_ + "Shrink", "ScaleAnimation"), "_explosionOutGO": ref(id_ + "Burst"),
-                "_effectGO": ref(id_ + "Effect"), "_readyEffectGO": ref(id_ + "Ready"),
-                "_outPosition": ref(id_ + "Out", "Transform"), "_myTeleporter": ref(id_ + "Tp", "PortalTeleporter"),
-                "_layerObjects": [ref(id_ + "View")]},
-               {"type": "SoundSource", "clip": "sounds/buzz.ogg", "loop": True, "output": "Sound"}])
-    obj(id_ + "Cam", parent=id_, tag="Portal Camera",
-        comps=[{"type": "Camera", "depth": -1, "cullingMask": -257, "fieldOfView": 60, "nearClipPlane": 0.1,
-                "farClipPlane": 200}])
-    obj(id_ + "View", parent=id_, pos=[0, 1.2, 0], scale=[2, 2.4, 1],
-        comps=[{"type": "MeshFilter", "mesh": "primitive:Quad"},
-               {"type": "MeshRenderer", "materials": [g.material(view)]}])
-    box(id_ + "Frame", [0, 2.55, 0.05], [2.4, 0.3, 0.3], parent=id_, collider=False, material="GreyboxGlow")
-    obj(id_ + "Effect", parent=id_, active=False)
-    obj(id_ + "Grow", parent=id_ + "Effect",
-        comps=[{"type": "ScaleAnimation", "startScale": [0, 0, 0], "endScale": [1, 1, 1], "duration": 0.3}])
-    obj(id_ + "Shrink", parent=id_ + "Grow",
-        comps=[{"type": "ScaleAnimation", "enabled": False, "startScale": [1.5, 1.5, 1.5], "endScale": [0, 0, 0],
-                "duration": 0.6}, {"type": "ParticleSystem"}])
-    obj(id_ + "Burst", parent=id_, active=False,
-        comps=[{"type": "ParticleSystem", "looping": False},
-               {"type": "SoundSource", "clip": "sounds/crystalVanish.ogg", "output": "Sound"}])
-    obj(id_ + "Ready", parent=id_, active=False, comps=[{"type": "ParticleSystem"}])
-    obj(id_ + "Out", parent=id_, pos=[0, 0, -1.2])
-    obj(id_ + "Tp", parent=id_, pos=[0, 1.2, 0.3],
-        comps=[{"type": "BoxCollider", "isTrigger": True, "size": [2, 2.4, 0.4]},
-               {"type": "PortalTeleporter", "portals": ref(portals, "LinkedPortals"),
-                "player": ref("player", "Transform"), "teleportEffect": ref(id_ + "Flash", "ParticleSystem"),
-                "reciever": ref(pair + "Out", "Transform"), "otherTeleport": ref(pair, "Transform")}])
-    # The teleporter's first child marks the plane a traveller is measured from.
-    obj(id_ + "Plane", parent=id_ + "Tp", pos=[0, -1.2, -0.3])
-    obj(id_ + "Flash", parent=id_ + "Tp", active=False, comps=[{"type": "ParticleSystem", "looping": False}])
+    PORTAL_VIEWS.append(view)
+    objects.extend(g.portal(id_, pair, portals, pos, rot, view))
+    return view
 
 
 def portal_set(id_, hub_pos, hub_rot, hub_front, island_pos, island_rot):
     first, second = id_ + "Hub", id_ + "Island"
     # Back to its first cycle after a reload, the island side leads out to the hub side again.
+    views = portal(first, hub_pos, hub_rot, second, id_), portal(second, island_pos, island_rot, first, id_)
     obj(id_, comps=[{"type": "LinkedPortals", "_cycles": 1, "_firstPortal": [ref(first, "Portal")],
                      "_secondPortal": ref(second, "Portal"), "_neutralOutPortal": ref(first, "Portal")},
                     {"type": "PortalTextureSetup", "cameraA": ref(first + "Cam", "Camera"),
                      "cameraB": ref(second + "Cam", "Camera"),
-                     "cameraMatA": g.material("PortalView" + first[0].upper() + first[1:]),
-                     "cameraMatB": g.material("PortalView" + second[0].upper() + second[1:])}])
-    portal(first, hub_pos, hub_rot, second, id_)
-    portal(second, island_pos, island_rot, first, id_)
+                     "cameraMatA": g.material(views[0]), "cameraMatB": g.material(views[1])}])
     # The zones before each side, clear of the surfaces.
     fwd_hub = add(hub_pos, [hub_front * 3, 1.5, 0])
     fwd_island = add(island_pos, [0, 1.5, 3])
@@ -307,7 +270,11 @@ code_numbers("endSlotsCode", [f"blueNumber{n}Mesh" for n in range(1, 5)])
 
 # ---- red island: the sequence --------------------------------------------------------------------
 
-prefab("redSequence", "prefabs/puzzles/SequenceStations.json", pos=add(RED, [0, 0, 6]))
+# Two stations, stones 1 and 2 on the first and 3 on the second, pressed in the order 2, 3, 1.
+RED_STATIONS = [("redStationA", [1, 2]), ("redStationB", [3])]
+for n, (station, ids) in enumerate(RED_STATIONS):
+    objects.extend(g.sequence_station(station, station, add(RED, [-2 + 4 * n, 0, 6]), "redSequence", ids))
+objects.extend(g.sequence_linker("redSequence", "RedSequence", add(RED, [0, 0, 6]), [2, 3, 1], RED_STATIONS))
 
 # ---- end island: lock, end tower, symbol displays, end portal and zone -----------------------------
 
@@ -331,7 +298,7 @@ obj("endPortalSet", comps=[{"type": "LinkedPortals", "_cycles": 1, "_firstPortal
                             "cameraB": ref("endPortalCam", "Camera"),
                             "cameraMatA": g.material("PortalViewEndPortal"),
                             "cameraMatB": g.material("PortalViewEndPortal")}])
-portal("endPortal", add(END, [0, 0, 18]), [0, 180, 0], "endPortal", "endPortalSet")
+portal("endPortal", add(END, [0, 0, 18]), [0, 0, 0], "endPortal", "endPortalSet")
 zone("endZone", add(END, [0, 1.5, 18]), [3, 3, 1])
 target("outro", add(END, [0, 3, 10]), (5, 0, 0))
 
@@ -383,7 +350,7 @@ level.update({
     "_greenCrystalBoxLookAt": ref("greenCrystalBoxLookAt", "Transform"),
     "_greenCrystalBoxSpawn": ref("greenCrystalBoxSpawn", "Transform"),
     "_blueTarnel": ref("blueTower", "Tarnel"),
-    "_redSequenceLinker": ref("redSequence.seq", "PuzzleSequenceLinker"),
+    "_redSequenceLinker": ref("redSequence", "PuzzleSequenceLinker"),
     "_buttonsOrnament": ref("buttonsOrnament", "Ornament"),
     "_buttonsOrnamentLookAt": ref("buttonsOrnamentLookAt", "Transform"),
     "_buttonsHint": ref("buttonsHint", "PuzzleButtonsHelper"),
@@ -401,7 +368,7 @@ def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else g.ASSETS
     g.write(os.path.join(assets, "scenes", "Chapter5.json"), objects)
     # Each portal's frame has a material of its own: a portal's view is set on its material.
-    for view in sorted(PORTAL_VIEWS):
+    for view in PORTAL_VIEWS:
         with open(os.path.join(assets, "materials", view + ".json"), "w") as f:
             f.write(json.dumps({"shader": "PortalSurface", "properties": {"_Color": [1, 1, 1, 1]}}, indent=2) + "\n")
 

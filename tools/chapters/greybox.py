@@ -416,6 +416,50 @@ def tower(obj_id, position, tiers, tier_steps, completion_target, roots=0):
     return objs
 
 
+def portal(p, q, portals, position, rotation, view, parent=None):
+    """One portal p of the set portals, paired with q and facing along its local -z: its frame shows its
+    view material (the texture its camera draws into), its teleporter just behind the frame leads to q
+    and the marker in front is where the player comes out of q."""
+    return [
+        obj(p, p, position, rotation, parent=parent, components=[
+            {"type": "Portal", "portalCamera": ref(p + "Cam", "Camera"), "pairPortal": ref(q, "Portal"),
+             "_portalLoopAudio": ref(p, "SoundSource"), "_portalOutAudio": ref(p + "Burst", "SoundSource"),
+             "_portalInScale": ref(p + "Grow", "ScaleAnimation"),
+             "_portalOutScale": ref(p + "Shrink", "ScaleAnimation"), "_explosionOutGO": ref(p + "Burst"),
+             "_effectGO": ref(p + "Effect"), "_readyEffectGO": ref(p + "Ready"),
+             "_outPosition": ref(p + "Out", "Transform"), "_myTeleporter": ref(p + "Gate", "PortalTeleporter"),
+             "_layerObjects": [ref(p + "Frame")]},
+            {"type": "SoundSource", "clip": "sounds/buzz.ogg", "loop": True, "output": "Sound"}]),
+        obj(p + "Cam", "Camera", parent=p, tag="Portal Camera", components=[
+            {"type": "Camera", "depth": -1, "cullingMask": -257, "fieldOfView": 60, "nearClipPlane": 0.1,
+             "farClipPlane": 200}]),
+        obj(p + "Frame", p + "Frame", [0, 1.2, 0], scale=[2, 2.4, 1], parent=p, components=[
+            {"type": "MeshFilter", "mesh": "primitive:Quad"},
+            {"type": "MeshRenderer", "materials": [material(view)]}]),
+        block(p + "Rim", "Rim", [0, 2.55, 0], [2.4, 0.3, 0.3], "GreyboxGlow", parent=p, collider=False),
+        obj(p + "Effect", "Effect", parent=p, active=False),
+        obj(p + "Grow", "Grow", parent=p + "Effect", components=[
+            {"type": "ScaleAnimation", "startScale": [0, 0, 0], "endScale": [1, 1, 1], "duration": 0.3}]),
+        obj(p + "Shrink", "Shrink", parent=p + "Grow", components=[
+            {"type": "ScaleAnimation", "enabled": False, "startScale": [1.5, 1.5, 1.5], "endScale": [0, 0, 0],
+             "duration": 0.6}, {"type": "ParticleSystem"}]),
+        obj(p + "Burst", "Burst", parent=p, active=False, components=[
+            {"type": "ParticleSystem", "looping": False},
+            {"type": "SoundSource", "clip": "sounds/crystalVanish.ogg", "output": "Sound"}]),
+        obj(p + "Ready", "ReadyGlow", parent=p, active=False, components=[{"type": "ParticleSystem"}]),
+        obj(p + "Gate", p + "Teleporter", [0, 1.2, 0.3], parent=p, components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [2, 2.4, 0.4]},
+            {"type": "PortalTeleporter", "portals": ref(portals, "LinkedPortals"),
+             "teleportEffect": ref(q + "Flash", "ParticleSystem"),
+             "reciever": ref(q + "Out", "Transform"), "otherTeleport": ref(q, "Transform")}]),
+        obj(p + "Plane", "ExitPlane", [0, -1.2, -0.3], parent=p + "Gate"),
+        obj(p + "Flash", "TeleportFlash", [0, 1.2, -1.2], parent=p, active=False, components=[
+            {"type": "ParticleSystem", "looping": False, "startLifetime": 0.6, "startSpeed": 2,
+             "startSize": 0.1, "startColor": [0.7, 0.85, 1, 1], "maxParticles": 40, "emissionRate": 60}]),
+        obj(p + "Out", p + "Out", [0, 0, -1.2], parent=p),
+    ]
+
+
 def portal_pair(obj_id, a, b):
     """A pair of linked portals, each given as (position, rotation): a frame showing the view through its
     pair (a camera drawing into a texture of the pair's material), a teleporter just behind the frame
@@ -428,45 +472,7 @@ def portal_pair(obj_id, a, b):
          "cameraB": ref(obj_id + "BCam", "Camera"), "cameraMatA": material("PortalViewA"),
          "cameraMatB": material("PortalViewB")}])]
     for side, other, (position, rotation) in (("A", "B", a), ("B", "A", b)):
-        p, q = obj_id + side, obj_id + other
-        objs += [
-            obj(p, p, position, rotation, parent=obj_id, components=[
-                {"type": "Portal", "portalCamera": ref(p + "Cam", "Camera"), "pairPortal": ref(q, "Portal"),
-                 "_portalLoopAudio": ref(p, "SoundSource"), "_portalOutAudio": ref(p + "Burst", "SoundSource"),
-                 "_portalInScale": ref(p + "Grow", "ScaleAnimation"),
-                 "_portalOutScale": ref(p + "Shrink", "ScaleAnimation"), "_explosionOutGO": ref(p + "Burst"),
-                 "_effectGO": ref(p + "Effect"), "_readyEffectGO": ref(p + "Ready"),
-                 "_outPosition": ref(p + "Out", "Transform"), "_myTeleporter": ref(p + "Gate", "PortalTeleporter"),
-                 "_layerObjects": [ref(p + "Frame")]},
-                {"type": "SoundSource", "clip": "sounds/buzz.ogg", "loop": True, "output": "Sound"}]),
-            obj(p + "Cam", "Camera", parent=p, tag="Portal Camera", components=[
-                {"type": "Camera", "depth": -1, "cullingMask": -257, "fieldOfView": 60, "nearClipPlane": 0.1,
-                 "farClipPlane": 200}]),
-            obj(p + "Frame", p + "Frame", [0, 1.2, 0], scale=[2, 2.4, 1], parent=p, components=[
-                {"type": "MeshFilter", "mesh": "primitive:Quad"},
-                {"type": "MeshRenderer", "materials": [material("PortalView" + side)]}]),
-            block(p + "Rim", "Rim", [0, 2.55, 0], [2.4, 0.3, 0.3], "GreyboxGlow", parent=p, collider=False),
-            obj(p + "Effect", "Effect", parent=p, active=False),
-            obj(p + "Grow", "Grow", parent=p + "Effect", components=[
-                {"type": "ScaleAnimation", "startScale": [0, 0, 0], "endScale": [1, 1, 1], "duration": 0.3}]),
-            obj(p + "Shrink", "Shrink", parent=p + "Grow", components=[
-                {"type": "ScaleAnimation", "enabled": False, "startScale": [1.5, 1.5, 1.5], "endScale": [0, 0, 0],
-                 "duration": 0.6}, {"type": "ParticleSystem"}]),
-            obj(p + "Burst", "Burst", parent=p, active=False, components=[
-                {"type": "ParticleSystem", "looping": False},
-                {"type": "SoundSource", "clip": "sounds/crystalVanish.ogg", "output": "Sound"}]),
-            obj(p + "Ready", "ReadyGlow", parent=p, active=False, components=[{"type": "ParticleSystem"}]),
-            obj(p + "Gate", p + "Teleporter", [0, 1.2, 0.3], parent=p, components=[
-                {"type": "BoxCollider", "isTrigger": True, "size": [2, 2.4, 0.4]},
-                {"type": "PortalTeleporter", "portals": ref(obj_id, "LinkedPortals"),
-                 "teleportEffect": ref(q + "Flash", "ParticleSystem"),
-                 "reciever": ref(q + "Out", "Transform"), "otherTeleport": ref(q, "Transform")}]),
-            obj(p + "Plane", "ExitPlane", [0, -1.2, -0.3], parent=p + "Gate"),
-            obj(p + "Flash", "TeleportFlash", [0, 1.2, -1.2], parent=p, active=False, components=[
-                {"type": "ParticleSystem", "looping": False, "startLifetime": 0.6, "startSpeed": 2,
-                 "startSize": 0.1, "startColor": [0.7, 0.85, 1, 1], "maxParticles": 40, "emissionRate": 60}]),
-            obj(p + "Out", p + "Out", [0, 0, -1.2], parent=p),
-        ]
+        objs += portal(obj_id + side, obj_id + other, obj_id, position, rotation, "PortalView" + side, obj_id)
     return objs
 
 
