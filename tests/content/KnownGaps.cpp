@@ -23,8 +23,6 @@ const std::vector<KnownGap>& KnownGaps() {
          "puzzles",
          "has no help desk",
          "the grid panels' help desks come with their layout generator"},
-        {"Chapter5", "references", "PuzzleSymbol.my", "the symbol stones have no canvas yet"},
-        {"Chapter5", "puzzles", "PuzzleSymbol has no canvas", "the symbol stones have no canvas yet"},
         // Chapter 7 is a greybox that its own work makes playable.
         {"Chapter7", "references", "",
          "the greybox leaves objects the chapter script and the finale wire unset"},
