@@ -175,6 +175,8 @@ void GamepadUIController::SetButtonsVisibleState(bool state) {
 }
 
 bool GamepadUIController::IsAvailable(Direction direction) const {
+    // A handler raised earlier in the frame may have switched the overlay off and its selection with it.
+    if (!_availableDirections) return false;
     const auto& list = *_availableDirections;
     return std::find(list.begin(), list.end(), direction) != list.end();
 }

@@ -17,6 +17,7 @@
 #include "game/input/FirstPersonController.h"
 #include "game/levels/FingerTutorial.h"
 #include "game/levels/LevelBase.h"
+#include "game/levels/StoryManager.h"
 #include "game/puzzles/GridLayoutSolver.h"
 #include "game/puzzles/PuzzleBase.h"
 #include "game/puzzles/PuzzleButtons.h"
@@ -24,10 +25,27 @@
 #include "game/puzzles/PuzzleSlide.h"
 #include "game/puzzles/PuzzleSlots.h"
 #include "game/puzzles/SlideSolver.h"
+#include "game/puzzles/StoneBoard.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
 #include "tests/playthrough/PlayerBot.h"
 #include "tests/playthrough/StoredRecordTest.h"
+
+// Each device a person plays with, for play-throughs run on every one.
+inline auto DeviceValues() {
+    return ::testing::Values(PlayerBot::Device::KeyboardMouse, PlayerBot::Device::Gamepad,
+                             PlayerBot::Device::Touch);
+}
+inline std::string DeviceName(const ::testing::TestParamInfo<PlayerBot::Device>& info) {
+    switch (info.param) {
+    case PlayerBot::Device::Gamepad:
+        return "Gamepad";
+    case PlayerBot::Device::Touch:
+        return "Touch";
+    default:
+        return "KeysAndMouse";
+    }
+}
 
 // The game in a window as a person starts it, from the host scene and the shipped content, with the
 // record in a temporary data folder: each boot is a fresh start of the game on the stored record file,
@@ -60,6 +78,8 @@ protected:
         ASSERT_NE(gui, nullptr);
         bot = std::make_unique<PlayerBot>(*h);
         bot->device = device;
+        // A pad player's pad is there from the start.
+        if (device == PlayerBot::Device::Gamepad) bot->AttachPad();
     }
     // Starts the game and taps to play into the stored chapter.
     void BootInto(const std::string& scene) {
@@ -98,7 +118,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return (button = engine::GameObject::Find(name)) != nullptr; }, 5))
             << "no button " << name << " on screen";
         bot->Seconds(0.5);
-        bot->ClickElement(button);
+        ASSERT_TRUE(bot->PressElement(button));
     }
 
     // Walks a leg of the chapter's route.
@@ -138,6 +158,7 @@ protected:
     // The solver finds the lines; each is dragged with the pointer from its anchor through its cells to
     // the partner anchor, in the open puzzle's view.
     void DrawLines(PuzzleLines* p) {
+        if (device == PlayerBot::Device::Gamepad) return DrawLinesByPad(p);
         LinesLayout layout{p->gridWidth, p->gridMatrix, p->gridMatrixCompleted, {}};
         for (const AnchorPoint& a : p->anchorPoints)
             layout.anchors.emplace_back(a.index, a.gridPosition);
@@ -151,8 +172,43 @@ protected:
         }
     }
 
-    // Clicks the stones of the pattern on their squares, one after the other.
+    // With the pad: from the anchor the overlay has selected, each step of its line is a d-pad press;
+    // a linked line hands the selection to the next pair.
+    void DrawLinesByPad(PuzzleLines* p) {
+        LinesLayout layout{p->gridWidth, p->gridMatrix, p->gridMatrixCompleted, {}};
+        for (const AnchorPoint& a : p->anchorPoints)
+            layout.anchors.emplace_back(a.index, a.gridPosition);
+        const auto solved = GridLayoutSolver::SolveLines(layout);
+        ASSERT_TRUE(solved) << p->gameObject()->name << " has no solution";
+        const auto paths = GridLayoutSolver::LinePaths(layout, *solved);
+        for (size_t line = 0; line < paths.size() && !p->IsCompleted(); ++line) {
+            const int anchor = p->Board().SelectedAnchor();
+            ASSERT_GE(anchor, 0) << p->gameObject()->name << " selects no end point for the pad";
+            const int from = p->anchorPoints[static_cast<size_t>(anchor)].gridPosition;
+            auto path = std::find_if(paths.begin(), paths.end(),
+                                     [&](const auto& c) { return c.front() == from || c.back() == from; });
+            ASSERT_NE(path, paths.end()) << "no line starts at cell " << from;
+            std::vector<int> cells = *path;
+            if (cells.front() != from) std::reverse(cells.begin(), cells.end());
+            for (size_t i = 1; i < cells.size(); ++i) {
+                const int d = cells[i] - cells[i - 1];
+                bot->PadPress(d == 1    ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                              : d == -1 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                              : d > 0   ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                                        : SDL_CONTROLLER_BUTTON_DPAD_UP);
+                bot->Frames(1);
+                ASSERT_EQ(p->gridMatrix[static_cast<size_t>(cells[i])],
+                          (*solved)[static_cast<size_t>(cells[i])])
+                    << "the d-pad does not draw " << p->gameObject()->name << "'s line into cell "
+                    << cells[i];
+            }
+        }
+    }
+
+    // Presses the stones of the pattern one after the other: clicked or tapped on their squares, or
+    // with the pad's selection steered onto each and Cross.
     void PressStones(PuzzleButtons* p) {
+        if (device == PlayerBot::Device::Gamepad) return PressStonesByPad(p);
         for (size_t i = 0; i < p->code.size(); ++i) {
             if (!p->code[i]) continue;
             engine::Transform* square = p->transform()->Find("Canvas/Touch" + std::to_string(i + 1));
@@ -161,13 +217,43 @@ protected:
             bot->Seconds(0.4);
         }
     }
-    // Each wheel dragged upwards on its touch area until it shows the code's digit.
+    void PressStonesByPad(PuzzleButtons* p) {
+        const int side = StoneBoard::Side(static_cast<int>(p->buttons.size()));
+        for (int i = 0; i < static_cast<int>(p->code.size()); ++i) {
+            if (!p->code[static_cast<size_t>(i)]) continue;
+            for (int step = 0; step < 2 * side && p->_selectedButton != i; ++step) {
+                const int at = p->_selectedButton;
+                ASSERT_GE(at, 0) << p->gameObject()->name << " selects no stone for the pad";
+                bot->PadPress(i % side > at % side   ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                              : i % side < at % side ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                              : i / side > at / side ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                                                     : SDL_CONTROLLER_BUTTON_DPAD_UP);
+            }
+            ASSERT_EQ(p->_selectedButton, i) << "the d-pad does not reach stone " << i + 1;
+            bot->PadPress(SDL_CONTROLLER_BUTTON_A);
+            bot->Seconds(0.3);
+        }
+    }
+    // Each wheel dragged upwards on its touch area until it shows the code's digit; with the pad,
+    // selected and turned with the d-pad.
     void TurnWheels(PuzzleSlots* p) {
         const std::string code = p->code;
         ASSERT_EQ(code.size(), p->slots.size());
         for (size_t i = 0; i < code.size(); ++i) {
             const std::string digit(1, code[i]);
             if (p->slots[i].GetCode() == digit) continue;
+            if (device == PlayerBot::Device::Gamepad) {
+                for (int step = 0; step < 8 && p->_selectedSlot != static_cast<int>(i); ++step)
+                    bot->PadPress(p->_selectedSlot < static_cast<int>(i) ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                                                                         : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+                ASSERT_EQ(p->_selectedSlot, static_cast<int>(i)) << "the d-pad does not select wheel " << i;
+                for (int turn = 0; turn < 12 && p->slots[i].GetCode() != digit; ++turn) {
+                    bot->PadPress(SDL_CONTROLLER_BUTTON_DPAD_UP);
+                    bot->Seconds(0.3);
+                }
+                ASSERT_EQ(p->slots[i].GetCode(), digit) << "wheel " << i << " does not turn to the code";
+                continue;
+            }
             engine::GameObject* touch = p->slots[i].myTouch.Get();
             ASSERT_NE(touch, nullptr);
             // Strokes upwards from below the wheel's middle, as a thumb does, until the digit shows, the
@@ -175,17 +261,15 @@ protected:
             int past = 0;
             for (int stroke = 0; stroke < 12 && past < 18; ++stroke) {
                 engine::Vector2 at = bot->ScreenOfRect(touch) - engine::Vector2(0, 80);
-                bot->MouseTo(at);
-                bot->Frames(1);
-                bot->MouseButton(SDL_BUTTON_LEFT, true);
+                bot->PointerDown(at);
                 bot->Frames(1);
                 for (int step = 0; step < 80 && past < 18; ++step) {
                     if (p->slots[i].GetCode() == digit) ++past;
                     at.y += 2;
-                    bot->MouseTo(at);
+                    bot->PointerTo(at);
                     bot->Frames(1);
                 }
-                bot->MouseButton(SDL_BUTTON_LEFT, false);
+                bot->PointerUp();
                 bot->Seconds(0.4);
                 if (p->slots[i].GetCode() != digit) past = 0;
             }
@@ -203,7 +287,13 @@ protected:
                                         : d == Direction::left ? engine::Vector2(-1, 0)
                                                                : engine::Vector2(1, 0);
             const int before = p->swipeCount;
-            bot->Drag({from, from + way * 150.0f}, 1);
+            if (device == PlayerBot::Device::Gamepad)
+                bot->PadPress(d == Direction::up     ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                              : d == Direction::down ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                              : d == Direction::left ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                                                     : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            else
+                bot->Drag({from, from + way * 150.0f}, 1);
             ASSERT_GT(p->swipeCount, before) << "the swipe does not slide " << p->gameObject()->name;
             ASSERT_TRUE(RunUntil([&] { return !p->blockTouches || p->IsCompleted(); }, 3));
         }
@@ -222,6 +312,16 @@ protected:
         EXPECT_TRUE(StoredLevel(levelId).isCompleted);
         const auto& events = Analytics::Instance()->sentEvents;
         EXPECT_EQ(std::count(events.begin(), events.end(), levelId + "_finished"), 1);
+    }
+    // After a chapter's end: the shell plays the story interlude with no chapter loaded, then the next
+    // chapter's scene comes into play.
+    void ExpectStoryInto(const std::string& next) {
+        auto story = [] { return StoryManager::Instance() && StoryManager::Instance()->IsStoryActive; };
+        ASSERT_TRUE(RunUntil(story, 15)) << "no story interlude before " << next;
+        EXPECT_EQ(gui->ActiveLevel(), nullptr) << "the finished chapter is gone during the story";
+        ASSERT_TRUE(RunUntil([&] { return !story(); }, 60)) << "the story before " << next << " does not end";
+        ASSERT_TRUE(RunUntil([&] { return InChapter(next); }, 10)) << next << " does not follow its story";
+        EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
     }
     // Waits until the solved puzzle has closed its view.
     void WaitSolved(PuzzleBase* p) {

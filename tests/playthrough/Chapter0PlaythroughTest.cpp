@@ -27,7 +27,7 @@ protected:
             << "no consent screen on a first start";
         engine::Transform* okay = gui->gdprCanvasGO->transform()->Find("Okay");
         ASSERT_NE(okay, nullptr);
-        bot->ClickElement(okay->gameObject());
+        ASSERT_TRUE(bot->PressElement(okay->gameObject()));
         ASSERT_TRUE(RunUntil([&] { return InTutorial(); }, 60))
             << "the first start plays the story into the tutorial";
     }
@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return chapter->EndSequence().IsEnded(); }, 2))
             << "the end zone does not end it";
     }
-    // The record says the tutorial is done and the shell hands over to chapter 1.
+    // The record says the tutorial is done and the shell hands over to chapter 1 through its story.
     void ExpectTheHandOff() {
         ASSERT_TRUE(RunUntil([&] { return h->scenes().GetSceneByName("Tutorial") == nullptr; }, 10))
             << "the shell takes the finished chapter away";
@@ -85,18 +85,27 @@ protected:
         EXPECT_EQ(stored.tutorialStep, 2) << "the coach saw the solve";
         EXPECT_NE(std::find(stored.gameProgress.begin(), stored.gameProgress.end(), "tutorial"),
                   stored.gameProgress.end());
-        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 20)) << "chapter 1 does not follow";
+        ExpectStoryInto("Chapter1");
         EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
     }
 };
 
-TEST_F(Chapter0Playthrough, AFirstStartThroughTheExercisesAndTheDoorPuzzleIntoChapter1) {
+// The same first start with keys and mouse, with a pad alone and with fingers alone.
+class Chapter0OnEachDevice : public Chapter0Playthrough,
+                             public ::testing::WithParamInterface<PlayerBot::Device> {
+protected:
+    Chapter0OnEachDevice() { device = GetParam(); }
+};
+
+TEST_P(Chapter0OnEachDevice, AFirstStartThroughTheExercisesAndTheDoorPuzzleIntoChapter1) {
     FirstStart();
     DoTheExercises();
     SolveTheDoorPuzzle();
     WalkIntoTheEndZone();
     ExpectTheHandOff();
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, Chapter0OnEachDevice, DeviceValues(), DeviceName);
 
 TEST_F(Chapter0Playthrough, AFreshStartAfterTheDoorPuzzleFindsTheDoorOpen) {
     FirstStart();

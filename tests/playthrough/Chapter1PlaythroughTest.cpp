@@ -87,11 +87,14 @@ protected:
             if (puzzle->IsCompleted()) continue;
             Enter(puzzle, walked ? "" : "toTier1");
             walked = true;
-            const bool coached = level->_firstTarnelTier1CompletedPuzzles == 0;
+            // The pad player has the overlay's help instead.
+            const bool coached =
+                level->_firstTarnelTier1CompletedPuzzles == 0 && device != PlayerBot::Device::Gamepad;
             bot->Seconds(FingerTutorial::ShowWait + 0.3);
             if (k < 2) {
                 engine::GameObject* finger = (k == 0 ? level->fingerTutorial1 : level->fingerTutorial2).Get();
-                EXPECT_EQ(finger->activeSelf(), coached) << "only a first-timer is coached, finger " << k;
+                EXPECT_EQ(finger->activeSelf(), coached)
+                    << "only a first-timer off the pad is coached, finger " << k;
             }
             DrawLines(puzzle);
             WaitSolved(puzzle);
@@ -128,15 +131,21 @@ protected:
         EXPECT_EQ(data.currentLevel, 2);
         EXPECT_NE(std::find(data.gameProgress.begin(), data.gameProgress.end(), "level1"),
                   data.gameProgress.end());
-        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter2"); }, Level0::HandOffAfter + 20))
-            << "chapter 2 does not follow";
+        ExpectStoryInto("Chapter2");
         EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
     }
 
     Level0* level = nullptr;
 };
 
-TEST_F(Chapter1Playthrough, TheBotFinishesTheChapterStraightThrough) {
+// The same chapter with keys and mouse, with a pad alone and with fingers alone.
+class Chapter1OnEachDevice : public Chapter1Playthrough,
+                             public ::testing::WithParamInterface<PlayerBot::Device> {
+protected:
+    Chapter1OnEachDevice() { device = GetParam(); }
+};
+
+TEST_P(Chapter1OnEachDevice, TheBotFinishesTheChapterStraightThrough) {
     EnterChapter();
     const LevelProgress fresh = Stored();
     EXPECT_TRUE(fresh.initialized);
@@ -149,6 +158,8 @@ TEST_F(Chapter1Playthrough, TheBotFinishesTheChapterStraightThrough) {
     const auto& events = Analytics::Instance()->sentEvents;
     EXPECT_EQ(std::count(events.begin(), events.end(), "first_level_buttons_completed"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, Chapter1OnEachDevice, DeviceValues(), DeviceName);
 
 TEST_F(Chapter1Playthrough, TheChapterResumesFromTheRecordAtEachMilestone) {
     EnterChapter();

@@ -115,6 +115,7 @@ protected:
         ASSERT_TRUE(
             RunUntil([&] { return !alive || alive->EndSequence().handedOff; }, Level1::HandOffAfter + 2))
             << "the chapter does not hand over to the shell";
+        ExpectStoryInto("Chapter3");
     }
 
     Level1* level = nullptr;

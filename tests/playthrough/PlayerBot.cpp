@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/rendering/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/input/FirstPersonController.h"
 #include "game/input/PlayerController.h"
@@ -43,6 +44,12 @@ std::string Point(const engine::Vector3& p) {
 Sint16 AxisValue(float v) {
     return static_cast<Sint16>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
 }
+
+// The bot's fingers on a touch screen: one on the joystick, one on the touch pad, one pointing.
+constexpr int MoveFinger = 11, LookFinger = 12, PointFinger = 13;
+// Pixels from the joystick's base to full speed, and how far a look stroke goes before the finger is
+// lifted and put back.
+constexpr float JoystickReach = 70, LookStroke = 160;
 
 // A learnt turn rate moves towards what the last input did, within sane bounds.
 void Learn(float& gain, float commanded, float observed) {
@@ -152,6 +159,10 @@ void PlayerBot::ReleaseAll() {
         Hold(key, false);
     for (int b = SDL_BUTTON_LEFT; b <= SDL_BUTTON_RIGHT; ++b)
         if (buttons_ & SDL_BUTTON(b)) MouseButton(b, false);
+    if (moveFinger_) FingerUp(MoveFinger, *moveFinger_);
+    if (lookFinger_) FingerUp(LookFinger, *lookFinger_);
+    if (pointFinger_) FingerUp(PointFinger, *pointFinger_);
+    moveFinger_ = lookFinger_ = pointFinger_ = std::nullopt;
     if (pad_) {
         PadStick(true, {0, 0});
         PadStick(false, {0, 0});
@@ -203,6 +214,13 @@ void PlayerBot::MouseButton(int sdlButton, bool down) {
 }
 
 void PlayerBot::Click(engine::Vector2 screen, int sdlButton) {
+    if (device == Device::Touch && sdlButton == SDL_BUTTON_LEFT) {
+        PointerDown(screen);
+        Frames(1);
+        PointerUp();
+        Frames(1);
+        return;
+    }
     MouseTo(screen);
     Frames(1);
     MouseButton(sdlButton, true);
@@ -213,26 +231,57 @@ void PlayerBot::Click(engine::Vector2 screen, int sdlButton) {
 
 void PlayerBot::Drag(const std::vector<engine::Vector2>& points, int framesPerPoint) {
     if (points.empty()) return;
-    MouseTo(points.front());
-    Frames(1);
-    MouseButton(SDL_BUTTON_LEFT, true);
+    PointerDown(points.front());
     Frames(framesPerPoint);
     for (size_t i = 1; i < points.size(); ++i) {
         // In small steps, as a hand moves, so that no cell between is skipped.
         const engine::Vector2 from = points[i - 1], to = points[i];
         const int steps = std::max(1, static_cast<int>(glm::length(to - from) / 12.0f));
         for (int s = 1; s <= steps; ++s) {
-            MouseTo(from + (to - from) * (static_cast<float>(s) / static_cast<float>(steps)));
+            PointerTo(from + (to - from) * (static_cast<float>(s) / static_cast<float>(steps)));
             Frames(1);
         }
         Frames(framesPerPoint);
     }
-    MouseButton(SDL_BUTTON_LEFT, false);
+    PointerUp();
     Frames(framesPerPoint);
+}
+
+void PlayerBot::PointerDown(engine::Vector2 screen) {
+    if (device == Device::Touch) {
+        if (pointFinger_) PointerUp();
+        FingerDown(PointFinger, screen);
+        pointFinger_ = screen;
+        return;
+    }
+    MouseTo(screen);
+    Frames(1);
+    MouseButton(SDL_BUTTON_LEFT, true);
+}
+
+void PlayerBot::PointerTo(engine::Vector2 screen) {
+    if (device != Device::Touch) {
+        MouseTo(screen);
+    } else if (pointFinger_) {
+        FingerMove(PointFinger, screen);
+        pointFinger_ = screen;
+    }
+}
+
+void PlayerBot::PointerUp() {
+    if (device != Device::Touch) {
+        MouseButton(SDL_BUTTON_LEFT, false);
+    } else if (pointFinger_) {
+        FingerUp(PointFinger, *pointFinger_);
+        pointFinger_ = std::nullopt;
+    }
 }
 
 void PlayerBot::AttachPad() {
     if (pad_) return;
+    // SDL drops pad events while none of its windows has the keyboard, which the hidden test window
+    // never gets.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     padIndex_ = AttachVirtualPad("Bot Pad");
     if (padIndex_ < 0) {
         ADD_FAILURE() << "no virtual pad: " << SDL_GetError();
@@ -314,6 +363,47 @@ void PlayerBot::ClickElement(engine::GameObject* element) {
     Click(ScreenOfRect(element));
 }
 
+::testing::AssertionResult PlayerBot::PressElement(engine::GameObject* element) {
+    if (!element) return ::testing::AssertionFailure() << "no control to press";
+    if (device != Device::Gamepad) {
+        Click(ScreenOfRect(element));
+        return ::testing::AssertionSuccess();
+    }
+    // The d-pad steps the selection towards the control as it shows on screen, the longer way first,
+    // the other way when a step goes nowhere.
+    auto selected = [&]() -> engine::GameObject* {
+        engine::EventSystem* events = engine::EventSystem::current();
+        return events ? events->currentSelectedGameObject() : nullptr;
+    };
+    auto holds = [&](engine::GameObject* go) {
+        for (engine::Transform* t = element->transform(); go && t; t = t->parent())
+            if (t->gameObject() == go) return true;
+        return false;
+    };
+    for (int step = 0; step < 16 && !holds(selected()); ++step) {
+        engine::GameObject* from = selected();
+        if (!from) {
+            PadPress(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+            continue;
+        }
+        const engine::Vector2 d = ScreenOfRect(element) - ScreenOfRect(from);
+        const bool across = std::abs(d.x) > std::abs(d.y);
+        for (bool way : {across, !across}) {
+            const float v = way ? d.x : d.y;
+            if (std::abs(v) < 1) continue;
+            PadPress(way ? (v > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+                         : (v > 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+            if (selected() != from) break;
+        }
+    }
+    if (!holds(selected()))
+        return ::testing::AssertionFailure()
+               << "the pad's selection does not reach '" << element->name << "', it stays on '"
+               << (selected() ? selected()->name : std::string("nothing")) << "'";
+    PadPress(SDL_CONTROLLER_BUTTON_A);
+    return ::testing::AssertionSuccess();
+}
+
 FirstPersonController* PlayerBot::Player() {
     PlayerController* players = PlayerController::Instance();
     return players ? players->controller.Get() : nullptr;
@@ -362,6 +452,8 @@ engine::Vector3 PlayerBot::Where(const Waypoint& w) const {
 void PlayerBot::Move(engine::Vector2 input) {
     if (device == Device::Gamepad) {
         if (input != moving_) PadStick(true, input);
+    } else if (device == Device::Touch) {
+        TouchMove(input);
     } else {
         Hold(SDL_SCANCODE_W, input.y > 0.3f);
         Hold(SDL_SCANCODE_S, input.y < -0.3f);
@@ -374,17 +466,80 @@ void PlayerBot::Move(engine::Vector2 input) {
 void PlayerBot::StopMoving() {
     Move({0, 0});
     if (device == Device::Gamepad && pad_) PadStick(false, {0, 0});
+    if (lookFinger_) {
+        FingerUp(LookFinger, *lookFinger_);
+        lookFinger_ = std::nullopt;
+    }
+}
+
+void PlayerBot::TouchMove(engine::Vector2 input) {
+    const float length = glm::length(input);
+    if (length < 0.05f) {
+        if (moveFinger_) FingerUp(MoveFinger, *moveFinger_);
+        moveFinger_ = std::nullopt;
+        return;
+    }
+    GameGUI* gui = GameGUI::Instance();
+    engine::GameObject* stick = gui ? gui->moveJoy.Get() : nullptr;
+    if (!stick || !stick->activeInHierarchy()) {
+        ADD_FAILURE() << "no on-screen joystick to walk with";
+        return;
+    }
+    // The base comes under the finger where it lands; the drag from there is the stick's tilt.
+    const engine::Vector2 base = ScreenOfRect(stick);
+    if (!moveFinger_) {
+        FingerDown(MoveFinger, base);
+        moveFinger_ = base;
+        return;
+    }
+    const engine::Vector2 at = base + input / std::max(1.0f, length) * JoystickReach;
+    if (at != *moveFinger_) FingerMove(MoveFinger, at);
+    moveFinger_ = at;
+}
+
+void PlayerBot::TouchLook(engine::Vector2 pixels) {
+    GameGUI* gui = GameGUI::Instance();
+    engine::GameObject* pad = gui ? gui->lookPad.Get() : nullptr;
+    if (!pad || !pad->activeInHierarchy()) {
+        ADD_FAILURE() << "no touch pad to look with";
+        return;
+    }
+    const engine::Vector2 middle = ScreenOfRect(pad);
+    if (!lookFinger_) {
+        FingerDown(LookFinger, middle);
+        lookFinger_ = middle;
+        return;
+    }
+    const engine::Vector2 at = *lookFinger_ + pixels;
+    if (glm::length(at - middle) > LookStroke) {
+        // The end of a stroke: lifted, and put back in the middle at the next turn.
+        FingerUp(LookFinger, *lookFinger_);
+        lookFinger_ = std::nullopt;
+        return;
+    }
+    if (pixels != engine::Vector2(0, 0)) FingerMove(LookFinger, at);
+    lookFinger_ = at;
+}
+
+float PlayerBot::LookCommand(float degrees, float gain) const {
+    if (device == Device::Touch)
+        // The pad's strokes reach the view a frame late and eased, so the finger asks for half the turn
+        // left at a time, or it swings past.
+        return std::clamp(0.5f * degrees / gain, -25.0f, 25.0f);
+    return std::clamp(degrees / gain, device == Device::Gamepad ? -1.0f : -60.0f,
+                      device == Device::Gamepad ? 1.0f : 60.0f);
 }
 
 // One frame's look input towards a turn of this many degrees, from the learnt rates.
 void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
+    const float x = LookCommand(yawDegrees, yawGain_), y = LookCommand(pitchDegrees, pitchGain_);
     if (device == Device::Gamepad) {
-        PadStick(false, {std::clamp(yawDegrees / yawGain_, -1.0f, 1.0f),
-                         -std::clamp(pitchDegrees / pitchGain_, -1.0f, 1.0f)});
-    } else {
-        const float dx = std::clamp(yawDegrees / yawGain_, -60.0f, 60.0f);
-        const float dy = std::clamp(pitchDegrees / pitchGain_, -60.0f, 60.0f);
-        if (std::abs(dx) >= 0.5f || std::abs(dy) >= 0.5f) MouseLook(dx, dy);
+        PadStick(false, {x, -y});
+    } else if (device == Device::Touch) {
+        // A stroke down the pad looks down.
+        TouchLook({x, -y});
+    } else if (std::abs(x) >= 0.5f || std::abs(y) >= 0.5f) {
+        MouseLook(x, y);
     }
 }
 
@@ -396,20 +551,17 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
             return ::testing::AssertionFailure() << "the controls stay off: " << Describe();
         const float dy = WrapDegrees(yaw - ViewYaw()), dp = pitch - Pitch();
         if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f) {
-            if (device == Device::Gamepad) PadStick(false, {0, 0});
+            StopMoving();
             return ::testing::AssertionSuccess();
         }
         const float yawBefore = ViewYaw(), pitchBefore = Pitch();
+        const float commandX = LookCommand(dy, yawGain_), commandY = LookCommand(dp, pitchGain_);
         Look(dy, dp);
-        const float commandX = device == Device::Gamepad ? std::clamp(dy / yawGain_, -1.0f, 1.0f)
-                                                         : std::clamp(dy / yawGain_, -60.0f, 60.0f);
-        const float commandY = device == Device::Gamepad ? std::clamp(dp / pitchGain_, -1.0f, 1.0f)
-                                                         : std::clamp(dp / pitchGain_, -60.0f, 60.0f);
         Frames(1);
         Learn(yawGain_, commandX, WrapDegrees(ViewYaw() - yawBefore));
         Learn(pitchGain_, commandY, Pitch() - pitchBefore);
     }
-    if (device == Device::Gamepad) PadStick(false, {0, 0});
+    StopMoving();
     return ::testing::AssertionFailure()
            << "the view does not turn to heading " << yaw << ", pitch " << pitch << ": " << Describe();
 }
@@ -425,10 +577,14 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
     const float focal = ScreenSize().y * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
     for (int i = 0; i < 30; ++i) {
         const engine::Vector2 off = ScreenOf(world) - ScreenCentre();
-        if (glm::length(off) < 0.02f * ScreenSize().y) return ::testing::AssertionSuccess();
+        if (glm::length(off) < 0.02f * ScreenSize().y) {
+            StopMoving();
+            return ::testing::AssertionSuccess();
+        }
         Look(glm::degrees(std::atan(off.x / focal)) * 0.7f, -glm::degrees(std::atan(off.y / focal)) * 0.7f);
         Frames(1);
     }
+    StopMoving();
     return ::testing::AssertionFailure()
            << Point(world) << " does not come under the crosshair: " << Describe();
 }
@@ -501,13 +657,12 @@ std::string PlayerBot::Describe() const {
         // Turn towards the point and walk on once roughly facing it; close by, sidestep instead.
         const float turn = WrapDegrees(Heading(d) - Yaw());
         const float yawBefore = Yaw();
-        const float command = device == Device::Gamepad ? std::clamp(turn / yawGain_, -1.0f, 1.0f)
-                                                        : std::clamp(turn / yawGain_, -60.0f, 60.0f);
+        const float command = LookCommand(turn, yawGain_);
         Look(turn, -Pitch() * 0.2f);
         FirstPersonController* p = Player();
         const float ahead = glm::dot(d, p->transform()->forward()) / distance;
         const float aside = glm::dot(d, p->transform()->right()) / distance;
-        if (device == Device::Gamepad)
+        if (device != Device::KeyboardMouse)
             Move({aside, ahead});
         else
             Move({distance < 1.5f || std::abs(aside) > 0.7f ? aside : 0.0f,

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ private:
 // and fails with a message saying where it got stuck.
 class PlayerBot {
 public:
-    // How the player moves and looks: keys and mouse, or a pad's sticks.
-    enum class Device { KeyboardMouse, Gamepad };
+    // How the player moves, looks and presses: keys and mouse, a pad's sticks and buttons, or fingers
+    // on the on-screen joystick, the touch pad and the panels.
+    enum class Device { KeyboardMouse, Gamepad, Touch };
 
     explicit PlayerBot(engine::testing::Harness& harness);
     ~PlayerBot();
@@ -70,8 +72,13 @@ public:
     void MouseLook(float dx, float dy);
     void MouseButton(int sdlButton, bool down);
     void Click(engine::Vector2 screen, int sdlButton = SDL_BUTTON_LEFT);
-    // Presses at the first point, moves through the others a few frames each and lets go at the last.
+    // Presses at the first point, moves through the others a few frames each and lets go at the last;
+    // with the mouse, or with a finger when the device is touch.
     void Drag(const std::vector<engine::Vector2>& points, int framesPerPoint = 3);
+    // The pointing hand of the device: the mouse's left button, or a finger on touch.
+    void PointerDown(engine::Vector2 screen);
+    void PointerTo(engine::Vector2 screen);
+    void PointerUp();
 
     // A virtual pad on SDL's joystick layer; axes in [-1, 1] with y up.
     void AttachPad();
@@ -94,6 +101,9 @@ public:
     engine::Vector2 ScreenOfRect(engine::GameObject* element) const;
     // Presses and releases an interface button where it shows.
     void ClickElement(engine::GameObject* element);
+    // Presses an interface control as the device does: a click, a tap, or the d-pad steering the
+    // selection onto it and Cross. Fails when the pad's selection cannot reach it.
+    ::testing::AssertionResult PressElement(engine::GameObject* element);
 
     static FirstPersonController* Player();
     engine::Vector3 Position() const;
@@ -124,6 +134,11 @@ private:
     void Push(SDL_Event& event);
     void Move(engine::Vector2 input);
     void Look(float yawDegrees, float pitchDegrees);
+    // The look device's input for a turn of this many degrees at the learnt rate, within its range.
+    float LookCommand(float degrees, float gain) const;
+    // On touch: a finger on the joystick and one stroking the touch pad.
+    void TouchMove(engine::Vector2 input);
+    void TouchLook(engine::Vector2 pixels);
     void StopMoving();
     void SendFinger(Uint32 type, int finger, engine::Vector2 screen);
     std::string Describe() const;
@@ -135,6 +150,8 @@ private:
     Uint32 buttons_ = 0;
     std::vector<SDL_Scancode> held_;
     engine::Vector2 moving_{0, 0};
+    // Fingers of the touch device: down where, or none.
+    std::optional<engine::Vector2> moveFinger_, lookFinger_, pointFinger_;
     int padIndex_ = -1;
     SDL_Joystick* pad_ = nullptr;
     // Degrees of turn per pixel of mouse motion (or per full stick per frame), learnt as it turns.

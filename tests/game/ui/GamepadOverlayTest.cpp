@@ -101,6 +101,14 @@ TEST_F(GamepadOverlay, AnInactiveOverlayRaisesNothingAndForgetsItsSelection) {
     EXPECT_EQ(PressAndCollect({B::Left, B::L1, B::Cross}), (Names{"cross"}));
 }
 
+TEST_F(GamepadOverlay, AMoveThatSwitchesTheOverlayOffEndsTheDirectionsOfItsFrame) {
+    // As the last turn of a wheel solves its puzzle.
+    overlay->SetActive(true, true);
+    overlay->SetSelection(target, {50, 50}, {D::up, D::down, D::right});
+    overlay->OnRightPressed.Add([this] { overlay->SetActive(false, false); });
+    EXPECT_EQ(PressAndCollect({B::Right, B::Up, B::Down}), (Names{"right"}));
+}
+
 TEST_F(GamepadOverlay, SelectionSizesTheFrameAndShowsTheArrowsOfItsDirections) {
     overlay->SetSelection(target, {60, 40}, {D::up, D::right}, {10, 4});
     EXPECT_EQ(overlay->_selectionRect->sizeDelta, engine::Vector2(70, 44));
