@@ -589,6 +589,29 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
            << Point(world) << " does not come under the crosshair: " << Describe();
 }
 
+::testing::AssertionResult PlayerBot::AimByScreen(const engine::Vector3& world, double seconds) {
+    // Pixels of look motion per pixel of offset on screen, halved at each overshoot.
+    float gain = 0.3f;
+    engine::Vector2 last{0, 0};
+    const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
+    for (int i = 0; i < frames; ++i) {
+        const engine::Vector2 off = ScreenOf(world) - ScreenCentre();
+        if (glm::length(off) < 0.015f * ScreenSize().y) return ::testing::AssertionSuccess();
+        if (glm::dot(off, last) < 0) gain *= 0.5f;
+        last = off;
+        const float dx = std::clamp(off.x * gain, -40.0f, 40.0f),
+                    dy = std::clamp(-off.y * gain, -40.0f, 40.0f);
+        if (device == Device::Gamepad)
+            PadStick(false, {std::clamp(dx / 40, -1.0f, 1.0f), std::clamp(-dy / 40, -1.0f, 1.0f)});
+        else
+            MouseLook(dx, dy);
+        Frames(1);
+    }
+    if (device == Device::Gamepad) PadStick(false, {0, 0});
+    return ::testing::AssertionFailure()
+           << Point(world) << " does not come to the middle of the screen: " << Describe();
+}
+
 void PlayerBot::Jump() {
     if (device == Device::Gamepad)
         PadPress(SDL_CONTROLLER_BUTTON_A);

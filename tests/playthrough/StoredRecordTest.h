@@ -15,6 +15,8 @@ protected:
 
     // A returning player who continues with this chapter (by its number).
     void StoreReturningPlayer(int chapter) { StoreRecord(records_.store, ReturningPlayer(chapter)); }
+    // A record written whole before the game boots: a start part-way through the game.
+    void StoreWholeRecord(const SaveData& data) { StoreRecord(records_.store, data); }
     SaveData StoredRecord() { return ReadStoredRecord(records_.store).value_or(SaveData{}); }
     // The chapter's record as the store holds it.
     LevelProgress StoredLevel(const std::string& id) {

@@ -69,4 +69,22 @@ TEST(ConnectSolverTest, FindsTheFewestSwapsWithinTheLimit) {
     EXPECT_EQ(ConnectSolver::MinimumSwaps(ConnectGrid({1, 1, 0, 0}, 2), 5), 0);
 }
 
+// The swaps it gives, played in turn on the grid, solve it in the fewest swaps.
+TEST(ConnectSolverTest, ItsSwapsPlayedInTurnSolveTheGrid) {
+    const std::vector<int> cross{0, 2, 0, 0, 0, 0, 1, 2, 3, 0, 3, 2, 2, 3, 3, 0, 3, 1, 1, 0, 0, 1, 0, 0, 0};
+    for (const auto& [matrix, width] : {std::pair{cross, 5}, std::pair{std::vector<int>{1, 2, 1, 2}, 2}}) {
+        ConnectGrid grid(matrix, width);
+        const auto swaps = ConnectSolver::Solve(grid, 5);
+        ASSERT_TRUE(swaps);
+        EXPECT_EQ(static_cast<int>(swaps->size()), ConnectSolver::MinimumSwaps(grid, 5));
+        const std::vector<int> colors = grid.Colors();
+        for (const auto& swap : *swaps) {
+            const int n = grid.PointNeighbour(swap.cell, swap.dir);
+            ASSERT_GE(n, 0) << "a swap with no point beside it";
+            grid.Swap(swap.cell, n);
+        }
+        EXPECT_TRUE(grid.IsSolved(colors));
+    }
+}
+
 } // namespace

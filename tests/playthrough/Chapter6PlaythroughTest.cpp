@@ -1,0 +1,192 @@
+// Chapter 6, the island of eight stones, played by the player bot in a window with keys and mouse: the
+// arrival, the plate that wakes the cannon and the cannon's first shot; and from the three end towers,
+// the swapping puzzle that wakes the crystal, a fresh start of the game on the stored record, the shot at
+// the tree, the tree outro and the fall into the hole it opens, until the shell hands over to chapter 7.
+#include <algorithm>
+
+#include "game/foundation/Analytics.h"
+#include "game/levels/Level5.h"
+#include "game/levels/TreeOutroDirector.h"
+#include "game/puzzles/ConnectSolver.h"
+#include "game/puzzles/PuzzleConnect.h"
+#include "game/puzzles/PuzzleStone.h"
+#include "game/world/ActionTrigger.h"
+#include "game/world/AppleSpawner.h"
+#include "game/world/LaserCannon.h"
+#include "game/world/Tarnel.h"
+#include "game/world/Trigger.h"
+#include "tests/playthrough/BotPlaythrough.h"
+
+namespace {
+
+constexpr const char* LevelId = "level_8stones";
+
+class Chapter6Playthrough : public BotPlaythrough {
+protected:
+    Chapter6Playthrough() {
+        route = Route::Load("Chapter6");
+        StoreReturningPlayer(6);
+    }
+
+    void EnterChapter() {
+        BootInto("Chapter6");
+        level = dynamic_cast<Level5*>(gui->ActiveLevel());
+        ASSERT_NE(level, nullptr);
+    }
+    LevelProgress Stored() { return StoredLevel(LevelId); }
+    bool Saved(const char* key) {
+        const LevelProgress p = Stored();
+        return p.levelPuzzles && p.levelPuzzles->count(key);
+    }
+    LaserCannon* Cannon() { return level->_laserCannon.Get(); }
+
+    // The record of a player who has completed the three end towers, its solved forms taken from the
+    // chapter as it loads: a first start of the chapter, then the record written whole for the next.
+    void StoreEndTowersDone() {
+        EnterChapter();
+        auto progress = std::make_shared<LevelProgress>(LevelId, true);
+        progress->isPlayed = true;
+        progress->tierPuzzles.emplace();
+        const std::pair<Tarnel*, int> towers[] = {
+            {level->_firstTarnel.Get(), 1},  {level->_secondTarnel.Get(), 2}, {level->_thirdTarnel.Get(), 3},
+            {level->_fourthTarnel.Get(), 4}, {level->_fifthTarnel.Get(), 5},  {level->_sixthTarnel.Get(), 6}};
+        for (const auto& [tower, n] : towers)
+            for (int tier = 1; tier <= (n <= 2 ? 2 : 1); ++tier) {
+                LevelProgress::TierSlots slots;
+                for (PuzzleBase* p : tower->GetTier(tier)) {
+                    auto* lines = dynamic_cast<PuzzleLines*>(p);
+                    ASSERT_NE(lines, nullptr);
+                    slots.push_back(PuzzleProgress{lines->gridMatrixCompleted});
+                }
+                (*progress->tierPuzzles)["p" + std::to_string(n) + "t" + std::to_string(tier)] = slots;
+            }
+        auto& keys = progress->levelPuzzles.emplace();
+        for (const char* key : {"laser1", "apples1", "apples2", "island", "laser_buttons", "floating_cubes"})
+            keys[key] = std::nullopt;
+        keys["symbols"] = PuzzleProgress{std::vector<int>{0, 1, 2, 3}};
+        keys["crystal1"] = PuzzleProgress{std::vector<int>{1}};
+        keys["crystal2"] = PuzzleProgress{std::vector<int>{3}};
+        keys["stone1"] = PuzzleProgress{level->_stonePuzzle1->GetCode()};
+        keys["stone2"] = PuzzleProgress{level->_stonePuzzle2->GetCode()};
+        progress->triggerStates.emplace();
+        progress->puzzleBoxesStates.emplace();
+        progress->lastTarnelInteraction = 8;
+        SaveData data = StoredRecord();
+        data.levelsProgress = std::vector<std::shared_ptr<LevelProgress>>{progress};
+        StoreWholeRecord(data);
+    }
+
+    // The solver's swaps, each a drag from the moving point's handle towards its neighbour.
+    void SwapPoints(PuzzleConnect* p) {
+        const auto swaps = ConnectSolver::Solve(p->Grid(), p->_swapLimit);
+        ASSERT_TRUE(swaps) << "the swapping puzzle has no solution";
+        for (const auto& swap : *swaps) {
+            const int point = p->PointAt(swap.cell);
+            ASSERT_GE(point, 0);
+            engine::GameObject* handle = p->_points[static_cast<size_t>(point)].buttonText.Get();
+            ASSERT_NE(handle, nullptr);
+            const engine::Vector2 from = bot->ScreenOfRect(handle);
+            const engine::Vector2 way =
+                swap.dir == Direction::right ? engine::Vector2(1, 0) : engine::Vector2(0, -1);
+            const int before = p->swipeCount;
+            bot->Drag({from, from + way * 60.0f, from + way * 150.0f});
+            ASSERT_GT(p->swipeCount, before) << "the drag from cell " << swap.cell << " swaps nothing";
+            bot->Seconds(PuzzleConnect::SwapSeconds + 0.3);
+        }
+    }
+
+    // Walking into the cannon's reach takes its controls.
+    void TakeCannon() {
+        WaitIdle();
+        LaserCannon* cannon = Cannon();
+        Walk("toCannon", [&] { return cannon->_controlsActive; });
+        ASSERT_TRUE(RunUntil([&] { return cannon->_controlsActive && !cannon->_isPanning; }, 5))
+            << "the cannon is not taken";
+    }
+
+    // The crosshair onto a target, then the mouse button fires.
+    void ShootAt(const engine::Vector3& target, const std::string& tag) {
+        LaserCannon* cannon = Cannon();
+        ASSERT_TRUE(bot->AimByScreen(target));
+        ASSERT_TRUE(RunUntil([&] { return cannon->_currentTargetTag == tag; }, 1))
+            << "the crosshair is not on " << tag;
+        // The button alone: a pointer move would turn the barrel.
+        bot->MouseButton(SDL_BUTTON_LEFT, true);
+        bot->Frames(2);
+        bot->MouseButton(SDL_BUTTON_LEFT, false);
+    }
+
+    Level5* level = nullptr;
+};
+
+TEST_F(Chapter6Playthrough, TheArrivalThePlateAndTheCannonsFirstShot) {
+    EnterChapter();
+    const LevelProgress fresh = Stored();
+    EXPECT_TRUE(fresh.initialized);
+    EXPECT_EQ(fresh.lastTarnelInteraction, -1);
+    ActionTrigger* end = level->_endLevelTrigger.Get();
+    EXPECT_FALSE(end->IsActive()) << "the end zone waits for the tree outro";
+
+    // Off the arrival spot and onto the plate: the portal closes behind and the cannon wakes.
+    Walk("toPlate");
+    EXPECT_FALSE(level->_outPortalCollider->activeSelf()) << "the portal closes behind the player";
+    ASSERT_TRUE(RunUntil([&] { return Saved("laser1"); }, 5)) << "the plate does not wake the cannon";
+    TakeCannon();
+    // The red apple grows on its spot once the cannon is taken.
+    engine::Transform* spot = level->_apples1->_redSpawns.front().Get();
+    ASSERT_TRUE(RunUntil([&] { return spot->childCount() > 0; }, 5)) << "no red apple comes";
+    bot->Seconds(1.5);
+    ShootAt(spot->GetChild(0)->position(), "LaserTarget");
+    ASSERT_TRUE(RunUntil([&] { return Saved("apples1"); }, 5)) << "the shot misses the red apple";
+    ASSERT_TRUE(RunUntil([&] { return level->_firstTarnel->CurrentTier() == 0; }, 15))
+        << "tower 1 does not rise";
+    EXPECT_FALSE(end->IsActive());
+
+    // A fresh start of the game: the portal stays shut, the plate pressed, tower 1 up.
+    EnterChapter();
+    EXPECT_FALSE(level->_outPortalCollider->activeSelf());
+    EXPECT_TRUE(level->_triggerLaser1->IsCompleted());
+    EXPECT_EQ(level->_firstTarnel->CurrentTier(), 0);
+    EXPECT_FALSE(level->_endLevelTrigger->IsActive());
+}
+
+TEST_F(Chapter6Playthrough, FromTheEndTowersTheCrystalWakesTheTreeFallsAndChapter7Follows) {
+    StoreEndTowersDone();
+    EnterChapter();
+    PuzzleConnect* connect = level->_connectPuzzle.Get();
+    ASSERT_TRUE(RunUntil([&] { return Idle() && connect->interactableCollider->enabled(); }, 20))
+        << "the swapping puzzle does not wake";
+    Enter(connect, "toConnect");
+    SwapPoints(connect);
+    WaitSolved(connect);
+    ASSERT_TRUE(RunUntil([&] { return Saved("connect_puzzle"); }, 3));
+
+    // A fresh start after the crystal woke: the puzzle is gone and the cannon waits for the shot.
+    EnterChapter();
+    EXPECT_FALSE(level->_connectPuzzle->gameObject()->activeSelf());
+    EXPECT_EQ(Stored().lastTarnelInteraction, 8);
+    bot->Seconds(2);
+    TakeCannon();
+    engine::GameObject* tree = level->_treeOutro->_tree.Get();
+    ShootAt(tree->transform()->position(), Level5::TreeTag);
+
+    // The outro: the white-out sets the player down by the tree's shore and the ground piece falls.
+    engine::Ref<engine::GameObject> ground(level->_treeOutro->_ground->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return !tree->activeSelf(); }, 15)) << "no white-out";
+    EXPECT_TRUE(level->_endLevelTrigger->IsActive()) << "the end zone opens at the white-out";
+    ASSERT_TRUE(RunUntil([&] { return !ground->activeSelf() && bot->ControlsOn(); }, 15))
+        << "the ground does not fall away";
+
+    Walk("toPitEdge");
+    bot->Hold(SDL_SCANCODE_W, true);
+    const bool finished = RunUntil([&] { return level->EndSequence().levelFinished; }, 5);
+    bot->ReleaseAll();
+    ASSERT_TRUE(finished) << "the fall into the hole does not end the chapter";
+    EXPECT_TRUE(Stored().isCompleted);
+    EXPECT_EQ(StoredRecord().currentLevel, 7);
+    const auto& events = Analytics::Instance()->sentEvents;
+    EXPECT_EQ(std::count(events.begin(), events.end(), "level6_8stones_finished"), 1);
+    ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter7"); }, 40)) << "chapter 7 does not follow";
+}
+
+} // namespace
