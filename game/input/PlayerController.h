@@ -29,7 +29,12 @@ public:
     bool IsHoldingItem() const { return HeldItem() != nullptr; }
     bool IsHolding(const IPickable* item) const { return item && HeldItem() == item; }
     engine::Transform* GetPickPivot() const;
-    engine::Transform* PlayerTransform() const { return _playerTransform.Get(); }
+    // The player's body, found on first use like SetPlayerPosition finds it: a chapter may parent it
+    // before anything has placed it.
+    engine::Transform* PlayerTransform() {
+        if (!_playerTransform) Init();
+        return _playerTransform.Get();
+    }
     void SetBlockStateTrigger(bool state) { _blockSetStateTrigger = state; }
 
 private:

@@ -14,20 +14,15 @@ const std::vector<KnownGap>& KnownGaps() {
          "the settings panel opens without its scale tween"},
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         {"MainMenu", "references", "HintButton.helpIconON", "the hint button has no lit icon yet"},
-        // The tutorial and chapters 1 to 6.
-        {{"Chapter1", "Chapter4"},
+        // The tutorial and all seven chapters.
+        {{"Chapter1", "Chapter4", "Chapter7"},
          "references",
          "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {{"Tutorial", "Chapter1", "Chapter2", "Chapter3", "Chapter4", "Chapter5", "Chapter6"},
+        {{"Tutorial", "Chapter1", "Chapter2", "Chapter3", "Chapter4", "Chapter5", "Chapter6", "Chapter7"},
          "puzzles",
          "has no help desk",
          "the grid panels' help desks come with their layout generator"},
-        // Chapter 7 is a greybox that its own work makes playable.
-        {"Chapter7", "references", "",
-         "the greybox leaves objects the chapter script and the finale wire unset"},
-        {"Chapter7", "puzzles", "", "panels lack help desks and coloured end points"},
-        {"Chapter7", "reach", "no step description", "towers 3 and 4 are open from the start"},
     };
     return gaps;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Chapter7Playthrough : public PlaythroughTest {
+class Chapter7ScriptedRun : public PlaythroughTest {
 protected:
     void EnterChapter() {
         bot.reset();
@@ -185,7 +185,7 @@ protected:
     Level6* level = nullptr;
 };
 
-TEST_F(Chapter7Playthrough, TheBotFinishesTheGameFromTheBoatAcrossThreeResumes) {
+TEST_F(Chapter7ScriptedRun, TheBotFinishesTheGameFromTheBoatAcrossThreeResumes) {
     StoreReturningPlayer(7);
     EnterChapter();
     Landing();
