@@ -1,12 +1,17 @@
 // Chapter 7 played by the player bot in a window with keys and mouse: the boat's ride ashore, the
 // number lock turned by its wheels and tower 1's panels drawn with the pointer; then a fresh start of
 // the game on the stored record, which finds the tower complete and the courtyard door open, and the
-// walk through it into the symbol gate's hall, where the three displays wait.
+// walk through it into the symbol gate's hall; and on through the displays, tower 2, the push stones
+// and the second gate's order, with a fresh start that finds the way to the courtyard open.
 #include <algorithm>
 
 #include "game/levels/Level6.h"
+#include "game/puzzles/PuzzleButtons.h"
+#include "game/puzzles/PuzzleSequence.h"
+#include "game/puzzles/PuzzleSequenceLinker.h"
 #include "game/puzzles/PuzzleSlots.h"
 #include "game/puzzles/PuzzleSymbol.h"
+#include "game/world/SlidingDoor.h"
 #include "game/world/Tarnel.h"
 #include "tests/playthrough/BotPlaythrough.h"
 
@@ -80,6 +85,82 @@ protected:
         WaitIdle();
     }
 
+    // Each display's stone pressed until it shows the symbol on its spot, then left by its exit.
+    void SetDisplays() {
+        const auto displays = Displays();
+        for (size_t i = 0; i < displays.size(); ++i) {
+            PuzzleSymbol* d = displays[i];
+            ASSERT_TRUE(RunUntil([&] { return d->gameObject()->activeInHierarchy(); }, 10));
+            Enter(d, "toDisplay" + std::to_string(i));
+            engine::Transform* press = d->transform()->Find("Canvas/Press");
+            ASSERT_NE(press, nullptr);
+            for (int turn = 0; turn < 12 && !d->IsCorrect(); ++turn) {
+                bot->ClickElement(press->gameObject());
+                bot->Seconds(0.7);
+            }
+            ASSERT_TRUE(d->IsCorrect()) << "display " << i << " never shows its symbol";
+            engine::Transform* exit = d->transform()->Find("Canvas/ExitButton");
+            ASSERT_NE(exit, nullptr);
+            bot->ClickElement(exit->gameObject());
+            ASSERT_TRUE(RunUntil([&] { return !d->IsActive() && Idle(); }, 8))
+                << "display " << i << " is not left";
+        }
+        ASSERT_TRUE(RunUntil([&] { return level->_gate->IsOpened(); }, 8)) << "the symbol gate stays shut";
+        EXPECT_TRUE(StoredMilestone("gate_symbols"));
+        WaitIdle();
+    }
+    void SolveTowerTwoAndFreeTheBridge() {
+        Walk("throughTheGate");
+        Tarnel* tower = level->_secondTarnel.Get();
+        bool first = true;
+        for (PuzzleBase* p : tower->GetTier(1)) {
+            Enter(p, first ? "toTower2" : "");
+            first = false;
+            DrawLines(dynamic_cast<PuzzleLines*>(p));
+            WaitSolved(p);
+        }
+        EXPECT_EQ(StoredSlots("p2t1"), 4);
+        PuzzleButtons* stones = level->_puzzleButtons.Get();
+        ASSERT_TRUE(RunUntil(
+            [&] { return stones->interactableCollider && stones->interactableCollider->enabled() && Idle(); },
+            25))
+            << "the push stones stay asleep";
+        Enter(stones, "toBridgeStones");
+        PressStones(stones);
+        WaitSolved(stones);
+        ASSERT_TRUE(RunUntil([&] { return !level->_bridgeBlock->activeSelf(); }, 8))
+            << "the bridge stays blocked";
+        EXPECT_TRUE(StoredMilestone("bridge_buttons"));
+        WaitIdle();
+    }
+    // The stones in the linker's order, each on the station that holds it: a station left half
+    // pressed by its exit, one with all its stones down closes by itself.
+    void PressTheSecondGateOrder() {
+        PuzzleSequenceLinker* linker = level->_gate2Sequence.Get();
+        Walk("overTheBridge");
+        for (int id : linker->_sequence) {
+            PuzzleSequence* station = nullptr;
+            for (const auto& s : linker->_linkedPuzzles)
+                if (std::count(s->buttonIDs.begin(), s->buttonIDs.end(), id)) station = s.Get();
+            ASSERT_NE(station, nullptr) << "no station holds stone " << id;
+            Enter(station, "");
+            engine::Transform* press = station->transform()->Find("Canvas/" + station->gameObject()->name +
+                                                                  "Press" + std::to_string(id));
+            if (!press) press = station->transform()->Find("Canvas/Press" + std::to_string(id));
+            ASSERT_NE(press, nullptr) << "no button for stone " << id;
+            bot->ClickElement(press->gameObject());
+            bot->Seconds(1);
+            if (station->IsActive() && !station->IsCompleted()) {
+                bot->ClickElement(station->transform()->Find("Canvas/ExitButton")->gameObject());
+                ASSERT_TRUE(RunUntil([&] { return !station->IsActive(); }, 5));
+            }
+            WaitIdle();
+        }
+        ASSERT_TRUE(RunUntil([&] { return level->_gate2->IsOpened(); }, 10)) << "the second gate stays shut";
+        EXPECT_TRUE(StoredMilestone("gate_sequence"));
+        WaitIdle();
+    }
+
     Level6* level = nullptr;
 };
 
@@ -102,6 +183,28 @@ TEST_F(Chapter7Playthrough, TheBotComesAshoreRaisesTowerOneAndResumesAtTheCourty
     // The open courtyard door lets the player into the gate's hall.
     Walk("toGateHall");
     EXPECT_GT(bot->Position().z, 21.0f) << "the courtyard door is not open";
+}
+
+TEST_F(Chapter7Playthrough, TheBotOpensBothGatesAndResumesInTheCourtyard) {
+    EnterChapter();
+    RideAshore();
+    OpenTheLock();
+    SolveTowerOne();
+    Walk("toGateHall");
+    SetDisplays();
+    SolveTowerTwoAndFreeTheBridge();
+    PressTheSecondGateOrder();
+
+    // A fresh start: both gates open, the bridge free, the player back by tower 2.
+    EnterChapter();
+    EXPECT_TRUE(level->_gate->IsOpened());
+    EXPECT_TRUE(level->_gate2->IsOpened());
+    EXPECT_FALSE(level->_bridgeBlock->activeSelf());
+    for (PuzzleSymbol* d : Displays())
+        EXPECT_TRUE(d->IsCompleted());
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[3]->position()), 0.5f);
+    Walk("toCourtyard");
+    EXPECT_GT(bot->Position().z, 71.0f) << "the way to the courtyard is not open";
 }
 
 } // namespace

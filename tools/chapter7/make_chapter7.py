@@ -154,7 +154,10 @@ def landing(o, towers):
     one_tier_tower(o, towers, "tower1", 14, 14, ["Lines3", "Lines4", "Lines3Hook", "Lines4Hook"], 0, 8)
     o += cross_wall("wall1", 20, (-2, 2))
     o.append(view("courtyardDoorLook", [0, 3, 12]))
-    o += g.door("courtyardDoor", [0, 0, 20], 4)
+    # It swings back towards the shore, clear of the hall.
+    door = g.door("courtyardDoor", [0, 0, 20], 4)
+    door[0]["components"][1]["angle"] = [0, 100, 0]
+    o += door
     # The gate's hall: three spots show the symbols that the displays must be set to.
     o.append({"id": "gateSymbols", "name": "GateSymbols", "components": [
         {"type": "SymbolSpawner", "_spawns": [ref(f"spot{i}", "Transform") for i in range(3)],
@@ -202,7 +205,11 @@ def bridge_side(o, towers):
     o.append(particles("bridgePortalFlash", None, [-10, 1, 53]))
     o.append(zone("bridgePortalStart", [-10, 1, 45], [3, 2, 3], active=False))
     o.append(zone("bridgePortalEnd", [-10, 1, 61], [3, 2, 3], active=False))
-    o.append(prefab("gate2Seq", "prefabs/puzzles/SequenceStations.json", [0, 0, 64]))
+    # The second gate's order over two stations: stones 1 and 2 on the left one, stone 3 on the right.
+    stations = [("gate2SeqA", [1, 2]), ("gate2SeqB", [3])]
+    for (sid, ids), x in zip(stations, (-2, 2)):
+        o += g.sequence_station(sid, sid, [x, 0, 64], "gate2Seq", ids)
+    o += g.sequence_linker("gate2Seq", "Gate2Sequence", [0, 0, 64], [2, 3, 1], stations)
     o += cross_wall("wall4", 70, (-6, 6))
     o += sliding_gate("gate2", 70, "gate2Look")
 
@@ -432,7 +439,7 @@ def chapter7():
              "_courtyardDoorLookAt": ref("courtyardDoorLook", "Transform"), "_courtyardDoor": ref("courtyardDoor", "Door"),
              "_secondTarnel": ref("tower2", "Tarnel"), "_puzzleButtons": ref("bridgeStones", "PuzzleButtons"),
              "_gate2": ref("gate2", "SlidingDoor"), "_gate2Sequence": ref("gate2Seq", "PuzzleSequenceLinker"),
-             "_gate2PuzzleSequence1": ref("gate2Seq.a", "PuzzleSequence"),
+             "_gate2PuzzleSequence1": ref("gate2SeqA", "PuzzleSequence"),
              "_gate2BridgeEffect": [ref(f"bridgeLight{i}", "UIScale") for i in range(3)],
              "_bridgeBlock": ref("bridgeBlock"),
              "_bridgePuzzleLookAt": ref("bridgePuzzleLook", "Transform"),
