@@ -14,7 +14,7 @@ const std::vector<KnownGap>& KnownGaps() {
          "the settings panel opens without its scale tween"},
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         {"MainMenu", "references", "HintButton.helpIconON", "the hint button has no lit icon yet"},
-        // The tutorial and all seven chapters.
+        // The tutorial and the chapters.
         {{"Chapter1", "Chapter4", "Chapter7"},
          "references",
          "myButton",
