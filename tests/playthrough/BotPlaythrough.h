@@ -22,6 +22,7 @@
 #include "game/puzzles/PuzzleBase.h"
 #include "game/puzzles/PuzzleButtons.h"
 #include "game/puzzles/PuzzleLines.h"
+#include "game/puzzles/PuzzleOneLine.h"
 #include "game/puzzles/PuzzleSlide.h"
 #include "game/puzzles/PuzzleSlots.h"
 #include "game/puzzles/SlideSolver.h"
@@ -203,6 +204,26 @@ protected:
                     << cells[i];
             }
         }
+    }
+
+    // The solver's line from the start through every free cell, dragged with the pointer.
+    void DrawOneLine(PuzzleOneLine* p) {
+        const AnchorPoint& start = p->startPoint;
+        const OneLineLayout layout{p->gridWidth, p->gridMatrix, p->gridMatrixCompleted, start.gridPosition,
+                                   start.index};
+        const auto path = GridLayoutSolver::SolveOneLine(layout);
+        ASSERT_TRUE(path) << p->gameObject()->name << " has no solution";
+        std::vector<engine::Vector2> points{CellOnScreen(p, start.gridPosition)};
+        for (int cell : *path)
+            points.push_back(CellOnScreen(p, cell));
+        bot->Drag(points);
+    }
+    // A tower's grid puzzle, whichever kind it is.
+    void DrawGrid(PuzzleBase* p) {
+        if (auto* lines = dynamic_cast<PuzzleLines*>(p)) return DrawLines(lines);
+        auto* oneLine = dynamic_cast<PuzzleOneLine*>(p);
+        ASSERT_NE(oneLine, nullptr) << p->gameObject()->name << " is not drawn with lines";
+        DrawOneLine(oneLine);
     }
 
     // Presses the stones of the pattern one after the other: clicked or tapped on their squares, or

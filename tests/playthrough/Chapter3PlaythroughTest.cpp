@@ -1,12 +1,15 @@
-// Chapter 3 finished by a bot from the host scene, straight through and resumed from the saved record.
-#include "tests/playthrough/PlaythroughFixture.h"
+// Chapter 3 played by the player bot in a window: the boxes' plate, a first sequence's stones clicked,
+// both towers' line puzzles drawn with the pointer, the second sequences pressed in the order of their
+// marks, the entry wheels turned to the code tower's code, the teleport lines, the crystal carried onto
+// its plate and the walk through the portal into the end zone, until the shell hands over to chapter 4;
+// and fresh starts of the game on the stored record at the chapter's milestones.
+#include <algorithm>
+#include <memory>
 
-#include "engine/math/Random.h"
-#include "game/effects/AudioManager.h"
 #include "game/foundation/Analytics.h"
 #include "game/levels/Level2.h"
 #include "game/puzzles/PuzzleBox.h"
-#include "game/puzzles/PuzzleLines.h"
+#include "game/puzzles/PuzzleSequence.h"
 #include "game/world/ActionTrigger.h"
 #include "game/world/CrystalBox.h"
 #include "game/world/Gate.h"
@@ -15,298 +18,317 @@
 #include "game/world/Tarnel.h"
 #include "game/world/Trigger.h"
 #include "game/world/WoodGate.h"
+#include "tests/playthrough/BotPlaythrough.h"
 
 namespace {
 
-constexpr int ChapterLevel = 3;
-constexpr const char* Scene = "Chapter3";
-constexpr const char* LevelID = "level_maze";
-const engine::Vector3 Start{0, 0, -34};
+constexpr int ChapterNumber = 3;
 
-// The chapter's steps in play order; a resumed visit continues from the step after its milestone.
-enum class Step {
-    Plate,
-    FirstSequence,
-    FirstTowerTier1,
-    FirstTowerTier2,
-    SecondTowerTier1,
-    SecondTowerTier2,
-    SecondSequences,
-    EntryWheels,
-    TeleportLines,
-    Crystal,
-    End,
-    Count
-};
-
-class Chapter3Playthrough : public PlaythroughTest {
+class Chapter3Playthrough : public BotPlaythrough {
 protected:
-    void Boot() {
-        BootInto(Scene);
+    Chapter3Playthrough() {
+        route = Route::Load("Chapter3");
+        StoreReturningPlayer(ChapterNumber);
+    }
+
+    void EnterChapter() {
+        BootInto("Chapter3");
         level = dynamic_cast<Level2*>(gui->ActiveLevel());
         ASSERT_NE(level, nullptr);
-        WaitIdle();
     }
-    LevelProgress Stored() { return StoredLevel(LevelID); }
-    // Puts the player's feet at this point facing yaw degrees (0 along +z), looking level.
-    void Teleport(engine::Vector3 feet, float yaw = 0) {
-        PlaceAt(feet + engine::Vector3(0, 0.92f, 0), engine::Euler(0, yaw, 0));
-        h->RunFrames(2);
+    LevelProgress Stored() { return StoredLevel("level_maze"); }
+    Tarnel* Tower(int n) { return (n == 1 ? level->firstTarnel : level->secondTarnel).Get(); }
+    bool TierShown(int tower, int tier) {
+        for (PuzzleBase* p : Tower(tower)->GetTier(tier))
+            if (!p || !p->gameObject()->activeInHierarchy()) return false;
+        return true;
     }
-    void SolveTowerPuzzle(PuzzleBase* p) {
-        if (auto* lines = dynamic_cast<PuzzleLines*>(p))
-            SolveLines(lines);
-        else
-            SolveByHelp(p);
-        Teleport(Start);
+    int StoredSlots(const std::string& key) {
+        const LevelProgress p = Stored();
+        if (!p.tierPuzzles || !p.tierPuzzles->count(key)) return -1;
+        const auto& slots = p.tierPuzzles->at(key);
+        return static_cast<int>(
+            std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
     }
-    static int Solved(const LevelProgress& p, const std::string& key) {
-        if (!p.tierPuzzles) return 0;
-        auto found = p.tierPuzzles->find(key);
-        if (found == p.tierPuzzles->end()) return 0;
-        int n = 0;
-        for (const auto& slot : found->second)
-            n += slot && slot->matrix ? 1 : 0;
-        return n;
+    void ExpectAt(engine::Transform* checkpoint) {
+        ASSERT_NE(checkpoint, nullptr);
+        EXPECT_LT(engine::Distance(bot->Position(), checkpoint->position()), 0.3f);
     }
-    void SolveTier(Tarnel* tower, int tier, int from = 0, int to = 4) {
-        ASSERT_TRUE(RunUntil([&] { return tower->GetTier(tier)[0]->gameObject()->activeInHierarchy(); }, 15))
-            << "tier " << tier << " never showed";
-        WaitIdle(20);
-        const std::vector<PuzzleBase*> puzzles = tower->GetTier(tier);
-        for (int i = from; i < to; ++i) {
-            SolveTowerPuzzle(puzzles[static_cast<size_t>(i)]);
-            WaitIdle(20);
-        }
+    PuzzleSequence* Second(int i) {
+        return (i == 0   ? level->secondPuzzleSequence1
+                : i == 1 ? level->secondPuzzleSequence2
+                         : level->secondPuzzleSequence3)
+            .Get();
     }
-    PuzzleSequenceLinker* LinkerOf(PuzzleSequence* s) { return s->puzzleSequenceLinker.Get(); }
+    WoodGate* WoodGateOf(int i) {
+        return (i == 0 ? level->_woodGate1 : i == 1 ? level->_woodGate2 : level->_woodGate3).Get();
+    }
 
-    void Play(Step step) {
-        switch (step) {
-        case Step::Plate: {
-            StepOn(level->groundTriggerBoxes);
-            ASSERT_TRUE(
-                RunUntil([&] { return level->firstPuzzleSequence1->gameObject()->activeInHierarchy(); }, 10));
-            Teleport(Start);
-            WaitIdle();
-            EXPECT_TRUE((*Stored().triggerStates)[0]);
-            EXPECT_TRUE(level->hints[0]->IsAvailable());
-            break;
-        }
-        case Step::FirstSequence: {
-            engine::AudioSource& music = AudioManager::Instance()->musicSource->Source();
-            const float full = music.Volume();
-            PressSequence(LinkerOf(level->firstPuzzleSequence1));
-            Teleport(Start);
-            float lowest = full;
-            ASSERT_TRUE(RunUntil(
-                [&] {
-                    lowest = std::min(lowest, music.Volume());
-                    return level->secondTarnel->CurrentTier() >= 0 && Idle();
-                },
-                30))
-                << "the second tower rises after the first";
-            RunSeconds(2.5);
-            EXPECT_LT(lowest, 0.5f * full) << "the music dips while the towers rise";
-            EXPECT_NEAR(music.Volume(), full, 0.02f) << "and is back once the second has risen";
-            LevelProgress p = Stored();
-            EXPECT_TRUE((*p.puzzleBoxesStates)[0]);
-            EXPECT_TRUE(level->firstPuzzleSequence2->IsCompleted()) << "both first sequences are done";
-            break;
-        }
-        case Step::FirstTowerTier1:
-            SolveTier(level->firstTarnel, 1, resumeFrom, 4);
-            resumeFrom = 0;
-            EXPECT_EQ(Solved(Stored(), "p1t1"), 4);
-            EXPECT_EQ(Stored().lastTarnelInteraction, 0);
-            break;
-        case Step::FirstTowerTier2:
-            SolveTier(level->firstTarnel, 2);
-            EXPECT_EQ(Solved(Stored(), "p1t2"), 4);
-            break;
-        case Step::SecondTowerTier1:
-            SolveTier(level->secondTarnel, 1);
-            EXPECT_EQ(Stored().lastTarnelInteraction, 1);
-            break;
-        case Step::SecondTowerTier2: {
-            SolveTier(level->secondTarnel, 2);
-            EXPECT_EQ(Solved(Stored(), "p2t2"), 4);
-            // The fourth tier opens the three linked boxes one after the other.
-            ASSERT_TRUE(RunUntil(
-                [&] {
-                    return level->secondPuzzleSequence3->gameObject()->activeInHierarchy() &&
-                           level->secondPuzzleBox3->PuzzlesCompleted() == 4 &&
-                           !level->secondPuzzleBox3->IsOpening() && Idle();
-                },
-                40));
-            for (PuzzleBox* box : {level->secondPuzzleBox1.Get(), level->secondPuzzleBox2.Get()})
-                EXPECT_EQ(box->PuzzlesCompleted(), 4);
-            break;
-        }
-        case Step::SecondSequences: {
-            const int real = level->RealSecondSequence();
-            PuzzleSequence* stations[] = {level->secondPuzzleSequence1, level->secondPuzzleSequence2,
-                                          level->secondPuzzleSequence3};
-            EXPECT_EQ(stations[real]->buttonIDs.front(), 3) << "the real station holds the last stone";
-            PressSequence(LinkerOf(stations[0]));
-            Teleport(Start);
-            ASSERT_TRUE(RunUntil([&] { return level->codeTarnel->isActive && Idle(); }, 30))
-                << "the code tower rises and follows";
-            LevelProgress p = Stored();
-            EXPECT_TRUE((*p.puzzleBoxesStates)[1]);
-            EXPECT_EQ(p.lastTarnelInteraction, 2);
-            for (PuzzleSequence* s : stations)
-                EXPECT_TRUE(s->IsCompleted());
-            break;
-        }
-        case Step::EntryWheels:
-            SolveSlots(level->_entryGateSlots);
-            Teleport(Start);
-            ASSERT_TRUE(RunUntil([&] { return level->_whiteGate->IsOpened() && Idle(); }, 15));
-            EXPECT_TRUE((*Stored().puzzleBoxesStates)[2]);
-            EXPECT_FALSE(level->codeTarnel->isActive) << "the code tower stops following";
-            break;
-        case Step::TeleportLines: {
-            SolveLines(level->_puzzleLinesTeleport);
-            Teleport(Start);
-            ASSERT_TRUE(RunUntil([&] { return level->SpawnedCrystal() && Idle(); }, 20)) << "no crystal came";
-            LevelProgress p = Stored();
-            ASSERT_TRUE(p.levelPuzzles.has_value());
-            EXPECT_TRUE(p.levelPuzzles->count(Level2::TeleportLinesID));
-            break;
-        }
-        case Step::Crystal:
-            CarryCrystalToPlate();
-            ASSERT_TRUE(RunUntil([&] { return level->_portal->IsActive() && Idle(); }, 15))
-                << "portals closed";
-            break;
-        case Step::End: {
-            GoThroughPortal();
-            Teleport(level->_endLevelTrigger->transform()->position());
-            ExpectHandOffAt(level, 4.5f);
-            level = nullptr;
-            SaveData data = StoredRecord();
-            LevelProgress p = Stored();
-            EXPECT_TRUE(p.isCompleted);
-            EXPECT_EQ(data.currentLevel, ChapterLevel + 1);
-            ASSERT_NE(Analytics::Instance(), nullptr);
-            const auto& events = Analytics::Instance()->sentEvents;
-            EXPECT_EQ(std::count(events.begin(), events.end(), "level3_finished"), 1);
-            break;
-        }
-        case Step::Count:
-            break;
-        }
+    // A click where the crosshair is, the pointer held still so that the view does not turn.
+    void ClickInPlace() {
+        bot->MouseButton(SDL_BUTTON_LEFT, true);
+        bot->Frames(2);
+        bot->MouseButton(SDL_BUTTON_LEFT, false);
     }
-    void PlayFrom(Step from, Step to = Step::Count) {
-        for (int s = static_cast<int>(from); s < static_cast<int>(to); ++s) {
-            SCOPED_TRACE(s);
-            Play(static_cast<Step>(s));
-            if (HasFatalFailure()) return;
+    // Clicks a station's stones on their squares in the order of their ids.
+    void PressInOrder(PuzzleSequence* station, const std::vector<int>& order) {
+        for (int id : order) {
+            auto stone = std::find_if(station->buttons.begin(), station->buttons.end(),
+                                      [&](const StoneButton& b) { return b.Id() == id; });
+            ASSERT_NE(stone, station->buttons.end()) << station->gameObject()->name << " has no stone " << id;
+            ASSERT_NE(stone->myButton.Get(), nullptr);
+            bot->ClickElement(stone->myButton->gameObject());
+            ASSERT_TRUE(RunUntil([&] { return stone->IsPressed() && !stone->isAnimating; }, 3))
+                << "stone " << id << " of " << station->gameObject()->name << " does not go down";
+            bot->Seconds(0.3);
         }
     }
 
-    void CarryCrystalToPlate();
-    void GoThroughPortal();
+    // The plate lights the first boxes, which open on their sequences.
+    void StepOnThePlate() {
+        Trigger* plate = level->groundTriggerBoxes.Get();
+        Walk("toPlate", [&] { return plate->IsTriggered(); });
+        ASSERT_TRUE(RunUntil([&] { return plate->IsTriggered(); }, 2)) << "the plate is not pressed";
+        EXPECT_TRUE((*Stored().triggerStates)[0]);
+        EXPECT_TRUE(level->hints[0]->IsAvailable());
+        ASSERT_TRUE(RunUntil(
+            [&] { return level->firstPuzzleSequence1->gameObject()->activeInHierarchy() && Idle(); }, 20))
+            << "the first box does not open on its sequence";
+    }
+    // The first sequence's stones top to bottom: the first tower rises, then the second.
+    void PlayFirstSequence() {
+        PuzzleSequence* station = level->firstPuzzleSequence1.Get();
+        EXPECT_FALSE(TierShown(1, 1)) << "the towers wait for a first sequence";
+        Enter(station, "toFirstSequence");
+        PressInOrder(station, {1, 2, 3});
+        WaitSolved(station);
+        ASSERT_TRUE(RunUntil([&] { return TierShown(1, 1) && TierShown(2, 1) && Idle(); }, 40))
+            << "the towers do not rise";
+        EXPECT_TRUE(level->firstPuzzleSequence2->IsCompleted()) << "both first sequences are done";
+        EXPECT_TRUE((*Stored().puzzleBoxesStates)[0]);
+        EXPECT_TRUE(level->hints[0]->IsCompleted);
+    }
+    // A tier's puzzles from the first unsolved one on, walking the leg to the first; at most count.
+    void SolveTier(int tower, int tier, const std::string& leg, int count = 4) {
+        ASSERT_TRUE(RunUntil([&] { return TierShown(tower, tier) && Idle(); }, 30))
+            << "tower " << tower << " tier " << tier << " does not rise";
+        bool first = true;
+        for (PuzzleBase* p : Tower(tower)->GetTier(tier)) {
+            if (p->IsCompleted()) continue;
+            if (count-- == 0) break;
+            Enter(p, first ? leg : "");
+            first = false;
+            DrawGrid(p);
+            WaitSolved(p);
+        }
+        EXPECT_EQ(Stored().lastTarnelInteraction, tower - 1);
+    }
+    // Every tier of both towers: the fourth opens the linked boxes on the second sequences.
+    void SolveTowers() {
+        SolveTier(1, 1, "toTower1Tier1");
+        EXPECT_EQ(StoredSlots("p1t1"), 4);
+        SolveTier(1, 2, "toTower1Tier2");
+        EXPECT_TRUE(level->hints[1]->IsCompleted);
+        SolveTier(2, 1, "toTower2Tier1");
+        SolveTier(2, 2, "toTower2Tier2");
+        EXPECT_TRUE(level->hints[2]->IsCompleted);
+        EXPECT_EQ(StoredSlots("p2t2"), 4);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (int i = 0; i < 3; ++i)
+                    if (!Second(i)->gameObject()->activeInHierarchy()) return false;
+                return Idle();
+            },
+            40))
+            << "the linked boxes do not open";
+    }
+    // The stations in the order of their stones' ids, as the marks show it: the last one, the real
+    // sequence, opens its wood gate, and the code tower rises behind.
+    void PlaySecondSequences() {
+        std::vector<int> order{0, 1, 2};
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return Second(a)->buttonIDs[0] < Second(b)->buttonIDs[0]; });
+        EXPECT_EQ(order.back(), level->RealSecondSequence()) << "the real sequence ends the order";
+        Walk("toSecondSequences");
+        for (int i : order) {
+            PuzzleSequence* station = Second(i);
+            // Along the front of the row, clear of the other stations' zones.
+            const engine::Vector3 at = station->transform()->position();
+            ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {at.x, 0, at.z - 5}, 0.3f}));
+            Enter(station);
+            PressInOrder(station, {station->buttonIDs[0]});
+            ASSERT_TRUE(RunUntil([&] { return !station->IsActive() && !station->isPanning; }, 8))
+                << station->gameObject()->name << " does not close";
+            if (i != order.back()) {
+                EXPECT_TRUE(WoodGateOf(i)->GetComponent<engine::Collider>()->enabled())
+                    << "a station before the last opens no gate";
+            }
+        }
+        ASSERT_TRUE(RunUntil([&] { return level->codeTarnel->isActive && Idle(); }, 40))
+            << "the code tower does not rise";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(WoodGateOf(i)->GetComponent<engine::Collider>()->enabled()) << "wood gate " << i;
+        const LevelProgress p = Stored();
+        EXPECT_TRUE((*p.puzzleBoxesStates)[1]);
+        EXPECT_EQ(p.lastTarnelInteraction, 2);
+    }
+    // The code tower shows the code; the wheels turned to it open the white gate.
+    void PlayWheels() {
+        PuzzleSlots* wheels = level->_entryGateSlots.Get();
+        EXPECT_FALSE(level->_whiteGate->IsOpened());
+        Enter(wheels, "toWheels");
+        TurnWheels(wheels);
+        WaitSolved(wheels);
+        ASSERT_TRUE(RunUntil([&] { return level->_whiteGate->IsOpened() && Idle(); }, 20))
+            << "the white gate stays shut";
+        EXPECT_TRUE((*Stored().puzzleBoxesStates)[2]);
+        EXPECT_FALSE(level->codeTarnel->isActive) << "the code tower stops following";
+    }
+    // Beyond the white gate: the lines sink the code tower and bring the crystal.
+    void PlayTeleportLines() {
+        PuzzleLines* lines = level->_puzzleLinesTeleport.Get();
+        Enter(lines, "toTeleportLines");
+        DrawLines(lines);
+        WaitSolved(lines);
+        ASSERT_TRUE(RunUntil([&] { return level->SpawnedCrystal() && Idle(); }, 25)) << "no crystal came";
+        const LevelProgress p = Stored();
+        ASSERT_TRUE(p.levelPuzzles.has_value());
+        EXPECT_TRUE(p.levelPuzzles->count(Level2::TeleportLinesID));
+    }
+    // Picked up from its stand with a click, carried over the plate and let go: the portals open.
+    void CarryCrystalToPlate() {
+        CrystalBox* box = level->SpawnedCrystal();
+        ASSERT_NE(box, nullptr);
+        bot->Seconds(2); // it lands on its stand
+        Walk("toCrystal");
+        // Aimed until the box glows under the crosshair, as a person looks until it does.
+        for (int tries = 0; tries < 5 && !box->IsSelected(); ++tries) {
+            ASSERT_TRUE(bot->AimAt(box->transform()->position()));
+            bot->Seconds(0.3);
+        }
+        ASSERT_TRUE(box->IsSelected()) << "the box does not light up under the crosshair";
+        ClickInPlace();
+        ASSERT_TRUE(RunUntil([&] { return box->IsPicked(); }, 2)) << "the box is not picked up";
+        bot->Seconds(0.5);
+        Trigger* plate = level->crystalBoxTrigger.Get();
+        const engine::Vector3 over = plate->transform()->position();
+        auto boxOver = [&] {
+            const engine::Vector3 b = box->transform()->position();
+            return plate->IsTriggered() || (std::abs(b.x - over.x) < 0.4f && std::abs(b.z - over.z) < 0.4f);
+        };
+        ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {over.x, 0, over.z}, 0.3f}, boxOver, "to the plate"));
+        ASSERT_TRUE(box->IsPicked() || plate->IsTriggered()) << "dropped on the way";
+        if (!RunUntil([&] { return plate->IsTriggered(); }, 0.5)) ClickInPlace();
+        ASSERT_TRUE(RunUntil([&] { return plate->IsTriggered(); }, 5)) << "the plate stays up";
+        ASSERT_TRUE(RunUntil([&] { return !level->_portalACollider->activeSelf() && Idle(); }, 15))
+            << "the portals stay shut";
+    }
+    // Through portal A into the end court, and on into the end zone: the shell hands over.
+    void FinishThroughThePortal() {
+        const engine::Vector3 b = level->_portalBTrigger->transform()->position();
+        auto inEndCourt = [&] {
+            const engine::Vector3 p = bot->Position();
+            return std::abs(p.x - b.x) < 6 && p.z > b.z - 4;
+        };
+        Walk("throughPortalA", inEndCourt);
+        ASSERT_TRUE(RunUntil(inEndCourt, 3)) << "the portal does not take the player";
+        EXPECT_FALSE(level->EndSequence().levelFinished);
+        Walk("toEnd", [&] { return level->EndSequence().levelFinished; });
+        ASSERT_TRUE(RunUntil([&] { return level->EndSequence().levelFinished; }, 5)) << "the end zone";
+        EXPECT_TRUE(Stored().isCompleted);
+        EXPECT_EQ(StoredRecord().currentLevel, 4);
+        const auto& events = Analytics::Instance()->sentEvents;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "level3_finished"), 1);
+        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter4"); }, 60))
+            << "chapter 4 does not follow the story";
+    }
 
     Level2* level = nullptr;
-    // Tier puzzles of the first tower already solved when a visit resumes.
-    int resumeFrom = 0;
 };
 
-void Chapter3Playthrough::CarryCrystalToPlate() {
-    CrystalBox* box = level->SpawnedCrystal();
-    ASSERT_NE(box, nullptr);
-    RunSeconds(2); // it lands on its stand and grows to full size
-    // Stand on the plate's side of the box looking straight at it, and pick it up with a click.
-    const engine::Vector3 at = box->transform()->position();
-    const engine::Vector3 plate = level->crystalBoxTrigger->transform()->position();
-    Teleport({at.x + 1.3f, 0, at.z}, -90);
-    RunSeconds(0.5);
-    Click();
-    ASSERT_TRUE(RunUntil([&] { return box->IsPicked(); }, 2)) << "the box was not picked up";
-    RunSeconds(0.5);
-    // Back away towards the plate until the box is over it, then let it fall.
-    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::S, true); });
-    const bool over = RunUntil([&] { return box->transform()->position().x >= plate.x; }, 8);
-    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::S, false); });
-    ASSERT_TRUE(over) << "the box never came over the plate";
-    ASSERT_TRUE(box->IsPicked()) << "dropped on the way";
-    // Low enough, the plate takes the box from the player's hands; otherwise it is let go.
-    if (!RunUntil([&] { return level->crystalBoxTrigger->IsTriggered(); }, 0.5)) Click();
-    ASSERT_TRUE(RunUntil([&] { return level->crystalBoxTrigger->IsTriggered(); }, 5))
-        << "the plate stayed up";
-}
-
-void Chapter3Playthrough::GoThroughPortal() {
-    // Into portal A's zone before it, then straight on through its surface.
-    const engine::Vector3 a = level->_portalATrigger->transform()->position();
-    Teleport({a.x, 0, a.z - 1});
-    ASSERT_TRUE(
-        RunUntil([&] { return level->_portal->SecondPortal()->IsReady() || level->_portal->IsActive(); }, 3));
-    const engine::Vector3 b = level->_portalBTrigger->transform()->position();
-    const auto nearB = [&] {
-        const engine::Vector3 p = Player()->transform()->position();
-        return std::abs(p.x - b.x) < 4 && std::abs(p.z - b.z) < 4;
-    };
-    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::W, true); });
-    const bool through = RunUntil(nearB, 6);
-    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::W, false); });
-    ASSERT_TRUE(through) << "the portal did not take the player";
-}
-
-TEST_F(Chapter3Playthrough, TheBotFinishesTheChapterAndTheRecordHoldsItsCompletion) {
-    StoreReturningPlayer(ChapterLevel);
-    engine::Random::InitState(3);
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    LevelProgress fresh = Stored();
-    EXPECT_TRUE(fresh.initialized);
-    EXPECT_EQ(fresh.lastTarnelInteraction, -1);
+TEST_F(Chapter3Playthrough, TheBotFinishesTheChapterStraightThrough) {
+    EnterChapter();
+    const LevelProgress fresh = Stored();
     EXPECT_EQ(fresh.triggerStates->size(), 1u);
     EXPECT_EQ(fresh.puzzleBoxesStates->size(), 3u);
-    PlayFrom(Step::Plate);
+    for (const auto& hint : level->hints)
+        EXPECT_FALSE(hint->IsAvailable()) << "the first hint comes with the plate";
+    StepOnThePlate();
+    PlayFirstSequence();
+    SolveTowers();
+    PlaySecondSequences();
+    PlayWheels();
+    PlayTeleportLines();
+    CarryCrystalToPlate();
+    FinishThroughThePortal();
 }
 
-TEST_F(Chapter3Playthrough, AResumedVisitRestoresEachMilestoneAndFinishes) {
-    StoreReturningPlayer(ChapterLevel);
-    engine::Random::InitState(11);
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    PlayFrom(Step::Plate, Step::FirstTowerTier1);
-    {
-        // Two puzzles of the first tier, then the chapter is left.
-        SolveTier(level->firstTarnel, 1, 0, 2);
-    }
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    EXPECT_EQ(level->firstTarnel->CurrentTier(), 0) << "tier 1 shown";
-    EXPECT_TRUE(level->firstPuzzleSequence1->IsCompleted());
+TEST_F(Chapter3Playthrough, TheChapterResumesOnTheWayToTheTowers) {
+    EnterChapter();
+    StepOnThePlate();
+
+    // The plate's flag: the first boxes stand open at once on their sequences.
+    EnterChapter();
+    EXPECT_TRUE(level->groundTriggerBoxes->IsCompleted());
+    EXPECT_EQ(level->firstPuzzleBox1->PuzzlesCompleted(), 4);
+    EXPECT_TRUE(level->firstPuzzleSequence1->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(level->hints[0]->IsAvailable());
+    PlayFirstSequence();
+    SolveTier(1, 1, "toTower1Tier1", 2);
+
+    // Both towers stand, two tier puzzles solved, the player at the first tower's checkpoint.
+    EnterChapter();
+    EXPECT_TRUE(Idle()) << "no show replays";
+    EXPECT_TRUE(TierShown(1, 1) && TierShown(2, 1));
     EXPECT_TRUE(level->firstPuzzleSequence2->IsCompleted());
-    EXPECT_TRUE(level->firstTarnel->GetTier(1)[1]->IsCompleted());
-    EXPECT_FALSE(level->firstTarnel->GetTier(1)[2]->IsCompleted());
     EXPECT_TRUE(level->hints[0]->IsCompleted);
     EXPECT_TRUE(level->hints[1]->IsAvailable()) << "the first open hint";
-    resumeFrom = 2;
-    PlayFrom(Step::FirstTowerTier1, Step::EntryWheels);
+    EXPECT_EQ(StoredSlots("p1t1"), 2);
+    const std::vector<PuzzleBase*> tier = Tower(1)->GetTier(1);
+    EXPECT_EQ(std::count_if(tier.begin(), tier.end(), [](PuzzleBase* p) { return p->IsCompleted(); }), 2);
+    ExpectAt(level->playerCheckpoints[0].Get());
+    SolveTier(1, 1, "");
+    ASSERT_TRUE(RunUntil([&] { return TierShown(1, 2) && Idle(); }, 30)) << "tier 2 does not rise";
+}
 
-    ASSERT_NO_FATAL_FAILURE(Boot());
-    for (WoodGate* gate : {level->_woodGate1.Get(), level->_woodGate2.Get(), level->_woodGate3.Get()})
-        EXPECT_FALSE(gate->GetComponent<engine::Collider>()->enabled()) << "gates restored open";
+TEST_F(Chapter3Playthrough, TheChapterResumesBeyondTheWoodGates) {
+    // As the record stands once the real sequence has opened its gate.
+    LevelProgress record("level_maze", true);
+    record.tierPuzzles.emplace();
+    record.triggerStates = std::vector<bool>{true};
+    record.puzzleBoxesStates = std::vector<bool>{true, true, false};
+    record.lastTarnelInteraction = 2;
+    SaveData data = ReturningPlayer(ChapterNumber);
+    if (!data.levelsProgress) data.levelsProgress.emplace();
+    std::erase_if(*data.levelsProgress, [](const auto& l) { return l && l->name == "level_maze"; });
+    data.levelsProgress->push_back(std::make_shared<LevelProgress>(record));
+    StoreWholeRecord(data);
+    EnterChapter();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(WoodGateOf(i)->GetComponent<engine::Collider>()->enabled()) << "wood gate " << i;
     EXPECT_TRUE(level->codeTarnel->isActive) << "the code tower follows until the wheels are solved";
-    EXPECT_EQ(level->firstTarnel->GetTierProgress(1), 4);
-    EXPECT_EQ(level->secondPuzzleBox2->PuzzlesCompleted(), 4);
-    PlayFrom(Step::EntryWheels, Step::Crystal);
+    ExpectAt(level->playerCheckpoints[2].Get());
+    Walk("backThroughTheGates");
+    PlayWheels();
 
-    ASSERT_NO_FATAL_FAILURE(Boot());
+    EnterChapter();
     EXPECT_TRUE(level->_whiteGate->IsOpened());
     EXPECT_FALSE(level->codeTarnel->isActive) << "restored wheels leave the code tower still";
-    EXPECT_EQ(level->SpawnedCrystal(), nullptr) << "no crystal until the player walks back in";
-    Teleport(level->_actionTriggerSpawnCrystal->transform()->position());
-    ASSERT_TRUE(RunUntil([&] { return level->SpawnedCrystal() && Idle(); }, 10));
-    CrystalBox* first = level->SpawnedCrystal();
-    Teleport(Start);
-    Teleport(level->_actionTriggerSpawnCrystal->transform()->position());
-    RunSeconds(1);
-    EXPECT_EQ(level->SpawnedCrystal(), first) << "the spawn zone fires once";
-    PlayFrom(Step::Crystal);
+    Walk("backThroughTheGates");
+    Walk("toWheels");
+    PlayTeleportLines();
+
+    // No crystal until the player walks back in through the gate; the zone fires once.
+    EnterChapter();
+    EXPECT_EQ(level->SpawnedCrystal(), nullptr);
+    Walk("backThroughTheGates");
+    Walk("toWheels");
+    ActionTrigger* spawn = level->_actionTriggerSpawnCrystal.Get();
+    Walk("toTeleportLines", [&] { return level->SpawnedCrystal() != nullptr; });
+    ASSERT_TRUE(RunUntil([&] { return level->SpawnedCrystal() && Idle(); }, 20)) << "no crystal came";
+    EXPECT_FALSE(spawn->IsActive());
+    CarryCrystalToPlate();
+    FinishThroughThePortal();
 }
 
 } // namespace

@@ -573,15 +573,21 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
     const engine::Vector3 d = world - camera->transform()->position();
     auto turned = TurnTo(Heading(d), glm::degrees(std::atan2(-d.y, std::hypot(d.x, d.z))), seconds);
     if (!turned) return turned;
-    // Then by what the screen shows, until the point sits under the crosshair.
+    // Then by what the screen shows, until the point sits under the crosshair and stays there: a
+    // smoothed view goes on turning for a while after the last move.
     const float focal = ScreenSize().y * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    for (int i = 0; i < 30; ++i) {
+    constexpr int SteadyFrames = 8;
+    int steady = 0;
+    for (int i = 0; i < 90; ++i) {
         const engine::Vector2 off = ScreenOf(world) - ScreenCentre();
         if (glm::length(off) < 0.02f * ScreenSize().y) {
             StopMoving();
-            return ::testing::AssertionSuccess();
+            if (++steady >= SteadyFrames) return ::testing::AssertionSuccess();
+        } else {
+            steady = 0;
+            Look(glm::degrees(std::atan(off.x / focal)) * 0.7f,
+                 -glm::degrees(std::atan(off.y / focal)) * 0.7f);
         }
-        Look(glm::degrees(std::atan(off.x / focal)) * 0.7f, -glm::degrees(std::atan(off.y / focal)) * 0.7f);
         Frames(1);
     }
     StopMoving();
