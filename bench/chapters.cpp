@@ -1,0 +1,259 @@
+// Every shipped chapter of the build list, loaded on top of the host scene as the game loads it, with
+// nobody at the controls: the time to load it, a frame without rendering over its first minutes, a frame
+// rendered offscreen at 1280x720 at the stored quality (bloom included) waited on until the GPU has
+// finished it, and the peak memory of the rendered run (and of the headless one). Each run is a child process
+// of its own, so the peak is the chapter's alone. Prints one table:
+//   bench_chapters [--frames N] [--rendered N] [--chapter NAME] [--benchmark_min_time=0]
+// (--benchmark_min_time=0, as the test command passes to every benchmark, runs a few frames only).
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngineSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InjectedInputSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/NullDevice.h"
+#include "engine/rendering/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UIRenderSystem.h"
+#include "game/foundation/GameSettings.h"
+#include "game/foundation/RecordStorage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct RunOptions {
+    int headlessFrames = 60 * 120;
+    int renderedFrames = 300;
+    std::string only;
+};
+
+// What one child measured; negative where it did not measure.
+struct Figures {
+    double loadMs = -1;
+    double frameMs = -1;
+    double worstFrameMs = -1;
+    double peakMiB = -1;
+    bool ok = false;
+};
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The engine as the game assembles it, on the given device, with injected (and here, empty) input.
+class Game {
+public:
+    explicit Game(engine::GraphicsDevice& device) {
+        engine::Input::SetCurrent(&input_);
+        input_.Virtual().LoadAsset();
+        engine_ = std::make_unique<engine::Engine>();
+        engine_->AddSystem(std::make_unique<engine::InjectedInputSystem>(input_, engine_->clock()));
+        engine_->AddSystem(std::make_unique<engine::RenderSystem>(*engine_, device));
+        engine_->AddSystem(std::make_unique<engine::UIRenderSystem>(*engine_, device));
+        scenes_ = engine_->AddSystem(std::make_unique<engine::SceneManager>(*engine_));
+        engine_->AddSystem(std::make_unique<engine::PhysicsSystem>());
+        engine_->AddSystem(std::make_unique<engine::AudioEngineSystem>(engine::AudioSystem::Create(false)));
+    }
+    ~Game() {
+        engine_.reset();
+        engine::Input::SetCurrent(nullptr);
+    }
+
+    // The host scene, then the chapter on top of it; the time of both loads in ms, or nullopt.
+    std::optional<double> Load(int buildIndex) {
+        std::string error;
+        if (!scenes_->LoadBuildList("build.json", error)) return std::nullopt;
+        const auto start = Clock::now();
+        if (!scenes_->LoadScene(0)) return std::nullopt;
+        if (!scenes_->LoadScene(buildIndex, engine::LoadSceneMode::Additive)) return std::nullopt;
+        engine::Scene* chapter = scenes_->GetSceneByName(scenes_->buildList().At(buildIndex)->name);
+        if (!chapter) return std::nullopt;
+        scenes_->SetActiveScene(chapter);
+        engine_->Frame(1.0 / 60.0); // the Start calls and the first frame belong to the load
+        return Ms(Clock::now() - start);
+    }
+
+    // Mean and worst frame in ms over n frames.
+    std::pair<double, double> Run(int n, bool waitForGpu) {
+        double total = 0, worst = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto start = Clock::now();
+            engine_->Frame(1.0 / 60.0);
+            if (waitForGpu) glFinish();
+            const double ms = Ms(Clock::now() - start);
+            total += ms;
+            worst = std::max(worst, ms);
+        }
+        return {n > 0 ? total / n : 0, worst};
+    }
+
+private:
+    engine::InputState input_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::SceneManager* scenes_ = nullptr;
+};
+
+Figures MeasureHeadless(int buildIndex, const RunOptions& options) {
+    Figures f;
+    engine::NullDevice device;
+    Game game(device);
+    auto load = game.Load(buildIndex);
+    if (!load) return f;
+    f.loadMs = *load;
+    std::tie(f.frameMs, f.worstFrameMs) = game.Run(options.headlessFrames, false);
+    f.ok = true;
+    return f;
+}
+
+Figures MeasureRendered(int buildIndex, const RunOptions& options) {
+    Figures f;
+    std::string error;
+    auto context = engine::GlContext::CreateOffscreen(1280, 720, &error);
+    auto device = context ? engine::GlDevice::Create(*context, &error) : nullptr;
+    if (!device) {
+        std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
+        return f;
+    }
+    Game game(*device);
+    auto load = game.Load(buildIndex);
+    if (!load) return f;
+    f.loadMs = *load;
+    game.Run(std::min(10, options.renderedFrames), true); // shaders compiled, render targets pooled
+    std::tie(f.frameMs, f.worstFrameMs) = game.Run(options.renderedFrames, true);
+    f.ok = true;
+    return f;
+}
+
+// Runs one measurement in a child process with a data folder of its own; the peak memory is the child's.
+template <class Measure> Figures InChild(Measure measure) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        const char* given = std::getenv("TARNEL_DATA_DIR");
+        std::string folder = (fs::temp_directory_path() / "tarnel-bench-XXXXXX").string();
+        if (given && *given) {
+            fs::create_directories(given);
+            folder = (fs::path(given) / "chapter-XXXXXX").string();
+        }
+        if (!::mkdtemp(folder.data())) ::_exit(1);
+        RecordStorage::Open(folder);
+        Figures f = measure();
+        RecordStorage::Use(nullptr);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        const bool written = ::write(pipeEnds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+        ::_exit(written && f.ok ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    Figures f;
+    const bool read = ::read(pipeEnds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    f.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return f;
+}
+
+bool Parse(int argc, char** argv, RunOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto number = [&](int& out) {
+            if (i + 1 >= argc) return false;
+            out = std::atoi(argv[++i]);
+            return out >= 0;
+        };
+        if (arg == "--frames") {
+            if (!number(o.headlessFrames)) return false;
+        } else if (arg == "--rendered") {
+            if (!number(o.renderedFrames)) return false;
+        } else if (arg == "--chapter" && i + 1 < argc) {
+            o.only = argv[++i];
+        } else if (arg.rfind("--benchmark_min_time=", 0) == 0) {
+            o.headlessFrames = 5;
+            o.renderedFrames = 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Cell(double v, const char* format) {
+    if (v < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    if (!Parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: bench_chapters [--frames N] [--rendered N] [--chapter NAME]\n");
+        return 64;
+    }
+    engine::BuildList list;
+    std::string error;
+    if (!list.Load("build.json", error)) {
+        std::fprintf(stderr, "ERROR OCCURRED: %s\n", error.c_str());
+        return 1;
+    }
+    struct Row {
+        std::string name;
+        Figures headless, rendered;
+    };
+    std::vector<Row> rows;
+    bool failed = false;
+    // Chapter n is build index n + 2.
+    for (int level = 0; level < GameSettings::LEVEL_COUNT; ++level) {
+        const engine::BuildList::Entry* entry = list.At(level + 2);
+        if (!entry || (!options.only.empty() && entry->name != options.only)) continue;
+        Row row{entry->name, {}, {}};
+        row.headless = InChild([&] { return MeasureHeadless(level + 2, options); });
+        row.rendered = InChild([&] { return MeasureRendered(level + 2, options); });
+        failed = failed || !row.headless.ok || !row.rendered.ok;
+        rows.push_back(row);
+    }
+    std::printf("\n%d headless frames and %d rendered frames (1280x720) a chapter\n", options.headlessFrames,
+                options.renderedFrames);
+    std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %13s\n", "chapter", "load_ms", "frame_ms", "worst_ms",
+                "rendered_ms", "worst_ms", "fps", "peak_MiB", "headless_MiB");
+    for (const Row& r : rows)
+        std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %13s\n", r.name.c_str(),
+                    Cell(r.headless.loadMs, "%.1f").c_str(), Cell(r.headless.frameMs, "%.3f").c_str(),
+                    Cell(r.headless.worstFrameMs, "%.2f").c_str(), Cell(r.rendered.frameMs, "%.2f").c_str(),
+                    Cell(r.rendered.worstFrameMs, "%.1f").c_str(),
+                    Cell(r.rendered.frameMs > 0 ? 1000.0 / r.rendered.frameMs : -1, "%.1f").c_str(),
+                    Cell(r.rendered.peakMiB, "%.1f").c_str(), Cell(r.headless.peakMiB, "%.1f").c_str());
+    if (rows.empty() || failed) {
+        std::printf("ERROR OCCURRED: %s\n",
+                    rows.empty() ? "no chapter in the build list" : "a chapter did not run");
+        return 1;
+    }
+    return 0;
+}
