@@ -331,4 +331,57 @@ TEST_F(RoutineTest, RoutineDestroyingItsOwnObjectEnds) {
     EXPECT_TRUE(destroyed);
 }
 
+// Routines that wake in the same phase resume in the order they were started, whatever they waited for.
+class Ordered : public Host {
+public:
+    bool open = true;
+    Coroutine child;
+    Routine Timed(std::string label) {
+        co_await WaitForSeconds(0);
+        Step(label);
+    }
+    Routine Framed(std::string label) {
+        co_await WaitForNextFrame();
+        Step(label);
+    }
+    Routine Conditioned(std::string label) {
+        co_await WaitUntil([this] { return open; });
+        Step(label);
+    }
+    Routine ShortChild() {
+        co_await WaitForNextFrame();
+        Step("child");
+    }
+    Routine ParentOfChild() {
+        co_await (child = StartCoroutine(ShortChild()));
+        Step("parent");
+    }
+    Routine AwaitsChild() {
+        co_await child;
+        Step("awaiter");
+    }
+};
+
+TEST_F(RoutineTest, RoutinesWakingTogetherResumeInTheOrderStartedWhateverTheirWait) {
+    auto* h = Make("h")->AddComponent<Ordered>();
+    Frames(1);
+    h->StartCoroutine(h->Conditioned("condition"));
+    h->StartCoroutine(h->Timed("seconds"));
+    h->StartCoroutine(h->Framed("frame"));
+    h->StartCoroutine(h->Timed("seconds2"));
+    h->StartCoroutine(h->Conditioned("condition2"));
+    Frames(1);
+    EXPECT_THAT(h->steps, ElementsAre("condition@2", "seconds@2", "frame@2", "seconds2@2", "condition2@2"));
+}
+
+TEST_F(RoutineTest, ARoutineEndingWakesItsAwaitersStartedLaterAtOnceAndEarlierOnesAfterThePhase) {
+    auto* h = Make("h")->AddComponent<Ordered>();
+    Frames(1);
+    h->StartCoroutine(h->ParentOfChild()); // started before its child: resumes after the others
+    h->StartCoroutine(h->AwaitsChild());   // started after the child: resumes right after it
+    h->StartCoroutine(h->Framed("later"));
+    Frames(1);
+    EXPECT_THAT(h->steps, ElementsAre("child@2", "awaiter@2", "later@2", "parent@2"));
+}
+
 } // namespace
