@@ -19,7 +19,8 @@ Engine::Engine() : scheduler_(clock_), previous_(currentEngine) {
 
 Engine::~Engine() {
     scheduler_.StopAll();
-    while (!scenes_.empty()) UnloadScene(scenes_.back().get());
+    while (!scenes_.empty())
+        UnloadScene(scenes_.back().get());
     systems_.clear();
     currentEngine = previous_;
     Time::SetCurrent(previous_ ? &previous_->clock_ : nullptr);
@@ -31,7 +32,9 @@ Engine& Engine::Current() {
     return *currentEngine;
 }
 
-bool Engine::Exists() { return currentEngine != nullptr; }
+bool Engine::Exists() {
+    return currentEngine != nullptr;
+}
 
 template <class F> void Engine::CallBehaviours(F&& call) {
     if (behavioursDirty_ && iterating_ == 0) SortBehaviours();
@@ -42,7 +45,8 @@ template <class F> void Engine::CallBehaviours(F&& call) {
         if (b && b->started_) call(*b);
     }
     --iterating_;
-    if (iterating_ == 0 && deadBehaviours_ > 64 && deadBehaviours_ * 4 > behaviours_.size()) CompactBehaviours();
+    if (iterating_ == 0 && deadBehaviours_ > 64 && deadBehaviours_ * 4 > behaviours_.size())
+        CompactBehaviours();
 }
 
 void Engine::Frame(double realDelta) {
@@ -50,7 +54,8 @@ void Engine::Frame(double realDelta) {
     currentEngine = this;
     inFrame_ = true;
     clock_.BeginFrame(realDelta);
-    for (auto& s : systems_) s->BeginFrame();
+    for (auto& s : systems_)
+        s->BeginFrame();
 
     fixedAccumulator_ += clock_.deltaTime;
     while (fixedAccumulator_ >= clock_.fixedDeltaTime - 1e-7) {
@@ -58,7 +63,8 @@ void Engine::Frame(double realDelta) {
         clock_.BeginFixedStep();
         FlushStarts();
         CallBehaviours([](Behaviour& b) { b.FixedUpdate(); });
-        for (auto& s : systems_) s->FixedStep(clock_.fixedDeltaTime);
+        for (auto& s : systems_)
+            s->FixedStep(clock_.fixedDeltaTime);
         scheduler_.ResumeFixedStep();
         clock_.EndFixedStep();
     }
@@ -71,15 +77,18 @@ void Engine::Frame(double realDelta) {
     // starts now, before its first LateUpdate.
     std::vector<Ref<Behaviour>> startNextFrame;
     startNextFrame.swap(startQueue_);
-    for (auto& s : systems_) s->SceneOperations();
+    for (auto& s : systems_)
+        s->SceneOperations();
     FlushStarts();
     startQueue_ = std::move(startNextFrame);
     scheduler_.ResumeOperations();
 
     CallBehaviours([](Behaviour& b) { b.LateUpdate(); });
-    for (auto& s : systems_) s->Render();
+    for (auto& s : systems_)
+        s->Render();
     scheduler_.ResumeEndOfFrame();
-    for (auto& s : systems_) s->EndFrame();
+    for (auto& s : systems_)
+        s->EndFrame();
     ProcessDestroys();
     inFrame_ = false;
     currentEngine = outer;
@@ -95,13 +104,15 @@ Scene* Engine::CreateScene(const std::string& name, int buildIndex) {
 void Engine::ActivateScene(Scene* scene) {
     scene->isLoaded_ = true;
     scene->activated_ = true;
-    for (Transform* root : std::vector<Transform*>(scene->Roots())) root->gameObject()->UpdateActiveInHierarchy();
+    for (Transform* root : std::vector<Transform*>(scene->Roots()))
+        root->gameObject()->UpdateActiveInHierarchy();
 }
 
 void Engine::UnloadScene(Scene* scene) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == scene; });
     if (it == scenes_.end()) return;
-    for (Transform* root : std::vector<Transform*>(scene->Roots())) DestroyNow(root->gameObject());
+    for (Transform* root : std::vector<Transform*>(scene->Roots()))
+        DestroyNow(root->gameObject());
     scene->isLoaded_ = false;
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes_.erase(std::find(scenes_.begin(), scenes_.end(), nullptr));
@@ -152,13 +163,15 @@ void Engine::SortBehaviours() {
         int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
         return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
     });
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->slot_ = i;
 }
 
 void Engine::CompactBehaviours() {
     std::erase(behaviours_, nullptr);
     deadBehaviours_ = 0;
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->slot_ = i;
 }
 
 void Engine::FlushStarts() {
@@ -178,11 +191,11 @@ void Engine::FlushStarts() {
 }
 
 void Engine::DestroyDeferred(Object* obj, float delay) {
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    if (auto* go = ObjectCast<GameObject>(obj)) {
         if (go->pendingDestroy_ && delay <= 0) return;
         if (delay <= 0) go->pendingDestroy_ = true;
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        if (dynamic_cast<Transform*>(c)) {
+    } else if (auto* c = ObjectCast<Component>(obj)) {
+        if (ObjectCast<Transform>(c)) {
             Log::Error("Destroying a transform is not allowed; destroy its game object instead");
             return;
         }
@@ -195,14 +208,15 @@ void Engine::ProcessDestroys() {
     if (destroyQueue_.empty()) return;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
-    for (auto& p : destroyQueue_) (p.at <= clock_.time + 1e-9 ? due : later).push_back(std::move(p));
+    for (auto& p : destroyQueue_)
+        (p.at <= clock_.time + 1e-9 ? due : later).push_back(std::move(p));
     destroyQueue_ = std::move(later);
     for (auto& p : due)
         if (Object* o = p.object.Get()) DestroyNow(o);
 }
 
 void Engine::DestroyNow(Object* obj) {
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    if (auto* go = ObjectCast<GameObject>(obj)) {
         if (go->destroying_) return;
         std::vector<GameObject*> subtree;
         go->Walk(true, [&](const GameObject& g) {
@@ -212,14 +226,16 @@ void Engine::DestroyNow(Object* obj) {
         if (go->activeInHierarchy_) go->Deactivate();
         for (GameObject* g : subtree) {
             g->destroying_ = true;
-            for (auto& c : g->components_) c->destroying_ = true;
+            for (auto& c : g->components_)
+                c->destroying_ = true;
         }
         for (GameObject* g : subtree) {
-            for (auto& s : systems_) s->OnGameObjectDestroyed(*g);
+            for (auto& s : systems_)
+                s->OnGameObjectDestroyed(*g);
             onGameObjectDestroyed.Invoke(*g);
             for (size_t i = 0; i < g->components_.size(); ++i) {
                 Component* c = g->components_[i].get();
-                if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                if (auto* b = ObjectCast<Behaviour>(c)) {
                     // Still enabled when its object was switched off but not yet told so.
                     DisableBehaviour(b);
                     scheduler_.StopOwner(b);
@@ -228,8 +244,10 @@ void Engine::DestroyNow(Object* obj) {
             }
         }
         Transform* t = go->transform_;
-        if (Transform* p = t->parent()) std::erase(p->children_, t);
-        else if (go->scene_) go->scene_->RemoveRoot(t);
+        if (Transform* p = t->parent())
+            std::erase(p->children_, t);
+        else if (go->scene_)
+            go->scene_->RemoveRoot(t);
         t->parent_ = nullptr;
         // Deepest first, so no transform outlives the objects below it.
         for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -238,10 +256,10 @@ void Engine::DestroyNow(Object* obj) {
         }
         return;
     }
-    if (auto* c = dynamic_cast<Component*>(obj)) {
-        if (c->destroying_ || dynamic_cast<Transform*>(c)) return;
+    if (auto* c = ObjectCast<Component>(obj)) {
+        if (c->destroying_ || ObjectCast<Transform>(c)) return;
         c->destroying_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (auto* b = ObjectCast<Behaviour>(c)) {
             DisableBehaviour(b);
             scheduler_.StopOwner(b);
         }
@@ -274,9 +292,8 @@ void Engine::SendApplicationQuit() {
 void Engine::ForEachGameObject(const std::function<bool(GameObject&)>& fn, bool includeInactive) const {
     for (auto& s : scenes_)
         for (Transform* root : s->Roots()) {
-            bool more = root->gameObject()->Walk(includeInactive, [&](const GameObject& g) {
-                return fn(const_cast<GameObject&>(g));
-            });
+            bool more = root->gameObject()->Walk(
+                includeInactive, [&](const GameObject& g) { return fn(const_cast<GameObject&>(g)); });
             if (!more) return;
         }
 }

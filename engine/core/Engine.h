@@ -90,7 +90,7 @@ public:
             for (Transform* root : s->Roots())
                 root->gameObject()->Walk(includeInactive, [&](const GameObject& g) {
                     for (auto& c : g.Components())
-                        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) {
+                        if (auto* t = ObjectCast<T>(c.get()); t && !c->IsBeingDestroyed()) {
                             if constexpr (std::is_base_of_v<Behaviour, T>)
                                 if (!includeInactive && !static_cast<Behaviour*>(t)->enabled()) continue;
                             out.push_back(t);
@@ -105,7 +105,7 @@ public:
             for (Transform* root : s->Roots()) {
                 root->gameObject()->Walk(includeInactive, [&](const GameObject& g) {
                     for (auto& c : g.Components())
-                        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) {
+                        if (auto* t = ObjectCast<T>(c.get()); t && !c->IsBeingDestroyed()) {
                             if constexpr (std::is_base_of_v<Behaviour, T>)
                                 if (!includeInactive && !static_cast<Behaviour*>(t)->enabled()) continue;
                             found = t;

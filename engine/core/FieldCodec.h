@@ -32,6 +32,40 @@ concept Record = requires(FieldList<T, void>& f) {
 
 template <class T, class Enable = void> struct FieldCodec;
 
+// Writes JSON text straight from values, byte for byte as the compact dump of their tree would read
+// (invalid UTF-8 replaced), without building the tree: the stored record is written on every save.
+class JsonTextWriter {
+public:
+    explicit JsonTextWriter(std::string& out);
+    ~JsonTextWriter();
+    JsonTextWriter(const JsonTextWriter&) = delete;
+    JsonTextWriter& operator=(const JsonTextWriter&) = delete;
+
+    void Put(char c) { out_.push_back(c); }
+    void Literal(std::string_view text) { out_.append(text); }
+    void String(std::string_view text);
+    void Key(std::string_view key) {
+        String(key);
+        Put(':');
+    }
+    void Integer(int64_t v);
+    void Unsigned(uint64_t v);
+    // Any value, through the library's own writer.
+    void Value(const Json& j);
+
+private:
+    std::string& out_;
+    std::unique_ptr<nlohmann::detail::serializer<Json>> serializer_;
+};
+
+// A value's JSON text: its codec's WriteText where it has one, else the dump of its Write.
+template <class T> void WriteJsonText(const T& v, SaveContext& ctx, JsonTextWriter& out) {
+    if constexpr (requires { FieldCodec<T>::WriteText(v, ctx, out); })
+        FieldCodec<T>::WriteText(v, ctx, out);
+    else
+        out.Value(FieldCodec<T>::Write(v, ctx));
+}
+
 template <> struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, LoadContext& ctx) {
         if (j.is_boolean())
@@ -40,6 +74,7 @@ template <> struct FieldCodec<bool> {
             ctx.Error("expected true or false");
     }
     static Json Write(bool v, SaveContext&) { return v; }
+    static void WriteText(bool v, SaveContext&, JsonTextWriter& out) { out.Literal(v ? "true" : "false"); }
 };
 
 namespace detail {
@@ -101,6 +136,14 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         else
             return v;
     }
+    static void WriteText(T v, SaveContext& ctx, JsonTextWriter& out) {
+        if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+            out.Integer(v);
+        else if constexpr (std::is_integral_v<T>)
+            out.Unsigned(v);
+        else
+            out.Value(Write(v, ctx));
+    }
 };
 
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
@@ -111,6 +154,7 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
             ctx.Error("expected an enumeration value (a whole number)");
     }
     static Json Write(T v, SaveContext&) { return static_cast<int64_t>(v); }
+    static void WriteText(T v, SaveContext&, JsonTextWriter& out) { out.Integer(static_cast<int64_t>(v)); }
 };
 
 template <> struct FieldCodec<std::string> {
@@ -123,6 +167,7 @@ template <> struct FieldCodec<std::string> {
             ctx.Error("expected a text");
     }
     static Json Write(const std::string& v, SaveContext&) { return v; }
+    static void WriteText(const std::string& v, SaveContext&, JsonTextWriter& out) { out.String(v); }
 };
 
 namespace detail {
@@ -221,6 +266,14 @@ template <class T> struct FieldCodec<std::vector<T>> {
             out.push_back(FieldCodec<T>::Write(e, ctx));
         return out;
     }
+    static void WriteText(const std::vector<T>& v, SaveContext& ctx, JsonTextWriter& out) {
+        out.Put('[');
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) out.Put(',');
+            WriteJsonText(static_cast<const T&>(v[i]), ctx, out);
+        }
+        out.Put(']');
+    }
 };
 
 template <class T> struct FieldCodec<std::optional<T>> {
@@ -234,6 +287,12 @@ template <class T> struct FieldCodec<std::optional<T>> {
     static Json Write(const std::optional<T>& v, SaveContext& ctx) {
         return v ? FieldCodec<T>::Write(*v, ctx) : Json(nullptr);
     }
+    static void WriteText(const std::optional<T>& v, SaveContext& ctx, JsonTextWriter& out) {
+        if (v)
+            WriteJsonText(*v, ctx, out);
+        else
+            out.Literal("null");
+    }
 };
 
 // References to objects of the same content: {"ref": "id"} or {"ref": "id/Type"}.
@@ -245,7 +304,7 @@ template <class T> struct FieldCodec<Ref<T>> {
         std::string id = j["ref"].get<std::string>();
         Object* o = ctx.ResolveRef(id);
         if (!o) return ctx.Error("unknown reference '" + id + "'");
-        T* t = dynamic_cast<T*>(o);
+        T* t = ObjectCast<T>(o);
         if (!t) return ctx.Error("reference '" + id + "' is not of the field's type");
         r = t;
     }
@@ -283,6 +342,17 @@ template <Record T> struct FieldCodec<T> {
         for (auto& f : Fields())
             out[f.name] = f.write(&v, ctx);
         return out;
+    }
+    static void WriteText(const T& v, SaveContext& ctx, JsonTextWriter& out) {
+        out.Put('{');
+        bool first = true;
+        for (auto& f : Fields()) {
+            if (!first) out.Put(',');
+            first = false;
+            out.Key(f.name);
+            f.writeText(&v, ctx, out);
+        }
+        out.Put('}');
     }
 };
 

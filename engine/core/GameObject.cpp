@@ -7,7 +7,8 @@ namespace engine {
 
 GameObject::~GameObject() {
     // Components go in reverse order so the transform, the first, goes last.
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+        components_.pop_back();
 }
 
 GameObject* GameObject::Create(const std::string& name, Scene* scene, const TypeInfo* transformType) {
@@ -23,7 +24,7 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene, const Type
     std::unique_ptr<Transform> t;
     if (transformType && transformType->create) {
         std::unique_ptr<Component> made = transformType->create();
-        if (dynamic_cast<Transform*>(made.get())) t.reset(static_cast<Transform*>(made.release()));
+        if (ObjectCast<Transform>(made.get())) t.reset(static_cast<Transform*>(made.release()));
     }
     if (!t) t = std::make_unique<Transform>();
     t->name = name;
@@ -37,9 +38,13 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene, const Type
     return go;
 }
 
-const std::vector<Transform*>& GameObject::ChildTransforms() const { return transform_->Children(); }
+const std::vector<Transform*>& GameObject::ChildTransforms() const {
+    return transform_->Children();
+}
 
-GameObject* GameObject::ObjectOf(const Transform* t) { return t->gameObject(); }
+GameObject* GameObject::ObjectOf(const Transform* t) {
+    return t->gameObject();
+}
 
 GameObject* GameObject::Parent() const {
     Transform* p = transform_->parent();
@@ -50,12 +55,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->name = name;
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) b->sequence_ = Engine::Current().nextSequence_++;
+    if (auto* b = ObjectCast<Behaviour>(raw)) b->sequence_ = Engine::Current().nextSequence_++;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     if (!activeInHierarchy_) return;
     raw->awake_ = true;
     raw->Awake();
-    if (auto* b = dynamic_cast<Behaviour*>(raw); b && b->enabled_ && activeInHierarchy_ && !raw->destroying_)
+    if (auto* b = ObjectCast<Behaviour>(raw); b && b->enabled_ && activeInHierarchy_ && !raw->destroying_)
         Engine::Current().EnableBehaviour(b);
 }
 
@@ -67,10 +73,13 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::UpdateActiveInHierarchy() {
     GameObject* parent = Parent();
-    bool shouldBe = activeSelf_ && !destroying_ && (parent ? parent->activeInHierarchy_ : scene_ && scene_->activated_);
+    bool shouldBe =
+        activeSelf_ && !destroying_ && (parent ? parent->activeInHierarchy_ : scene_ && scene_->activated_);
     if (shouldBe == activeInHierarchy_) return;
-    if (shouldBe) Activate();
-    else Deactivate();
+    if (shouldBe)
+        Activate();
+    else
+        Deactivate();
 }
 
 namespace {
@@ -103,7 +112,7 @@ void GameObject::Activate() {
                 c->Awake();
                 if (!g->activeInHierarchy_) break;
             }
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && !b->enabledCalled_)
+            if (auto* b = ObjectCast<Behaviour>(c); b && b->enabled_ && !b->enabledCalled_)
                 engine.EnableBehaviour(b);
         }
     }
@@ -139,7 +148,7 @@ void GameObject::Deactivate() {
     for (GameObject* g : order) {
         if (!g) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
-            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) {
+            if (auto* b = ObjectCast<Behaviour>(g->components_[i].get())) {
                 engine.DisableBehaviour(b);
                 // Routines end with their object's activity, not with the component's enabled flag.
                 engine.scheduler().StopOwner(b);
@@ -147,7 +156,6 @@ void GameObject::Deactivate() {
         }
     }
 }
-
 
 GameObject* GameObject::Find(const std::string& nameOrPath) {
     GameObject* found = nullptr;
@@ -192,6 +200,7 @@ void GameObject::RemoveComponent(Component* c) {
     for (auto it = components_.begin(); it != components_.end(); ++it)
         if (it->get() == c) {
             components_.erase(it);
+            ++componentsVersion_;
             return;
         }
 }

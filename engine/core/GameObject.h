@@ -47,13 +47,13 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ObjectCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ObjectCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Searches this object, then its children depth first.
@@ -68,7 +68,8 @@ public:
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         Walk(includeInactive, [&](const GameObject& g) {
-            for (T* t : g.GetComponents<T>()) out.push_back(t);
+            for (T* t : g.GetComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;
@@ -81,6 +82,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is added or removed, so per-frame code can keep what it found.
+    uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // The first active object with this name, or with this path from a root ("a/b/c").
     static GameObject* Find(const std::string& nameOrPath);
@@ -113,6 +116,7 @@ private:
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
@@ -120,14 +124,18 @@ private:
     size_t sceneSlot_ = 0;
 };
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
     return gameObject_->GetComponentInParent<T>(includeInactive);
 }
-template <class T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
+template <class T> std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
 template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }

@@ -16,6 +16,7 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    using TarnelType = Object;
     std::string name;
 
     uint64_t GetInstanceID() const { return instanceId_; }
@@ -24,7 +25,8 @@ public:
     // The registered type of this object: the most derived type that registered itself.
     virtual const TypeInfo* GetTypeInfo() const;
 
-    // Destroys at the end of the frame (or after delay seconds of game time); the object stays listed until then.
+    // Destroys at the end of the frame (or after delay seconds of game time); the object stays listed until
+    // then.
     static void Destroy(Object* obj, float delay = 0);
     static void DestroyImmediate(Object* obj);
 

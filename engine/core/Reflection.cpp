@@ -1,6 +1,7 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "engine/core/Assets.h"
@@ -25,6 +26,36 @@ Json SaveContext::AssetToJson(const std::shared_ptr<void>& asset) {
     return path.empty() ? Json(nullptr) : Json(path);
 }
 
+JsonTextWriter::JsonTextWriter(std::string& out) : out_(out) {}
+JsonTextWriter::~JsonTextWriter() = default;
+
+void JsonTextWriter::String(std::string_view text) {
+    // Printable ASCII other than the quote and the backslash is written as it stands by the library too.
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+    if (!plain) return Value(Json(text));
+    out_.push_back('"');
+    out_.append(text);
+    out_.push_back('"');
+}
+
+void JsonTextWriter::Integer(int64_t v) {
+    char text[24];
+    out_.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+void JsonTextWriter::Unsigned(uint64_t v) {
+    char text[24];
+    out_.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+void JsonTextWriter::Value(const Json& j) {
+    if (!serializer_)
+        serializer_ = std::make_unique<nlohmann::detail::serializer<Json>>(
+            nlohmann::detail::output_adapter<char, std::string>(out_), ' ', Json::error_handler_t::replace);
+    serializer_->dump(j, false, false, 0);
+}
+
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (auto& f : t->fields)
@@ -36,12 +67,6 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (auto it = t->methods.find(n); it != t->methods.end()) return &it->second;
     return nullptr;
-}
-
-bool TypeInfo::IsA(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        if (t == &other) return true;
-    return false;
 }
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {

@@ -15,6 +15,7 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 class Component;
+class JsonTextWriter;
 
 // What a reader needs while turning content into objects: references by id, assets by path, and a place
 // to report every problem with file, object and field.
@@ -52,6 +53,8 @@ template <class Holder> struct BasicField {
     std::string name;
     std::function<void(Holder*, const Json&, LoadContext&)> read;
     std::function<Json(const Holder*, SaveContext&)> write;
+    // Records only: writes the value as JSON text without building its tree.
+    std::function<void(const Holder*, SaveContext&, JsonTextWriter&)> writeText;
     // Adds the paths of the references this field leaves empty; none for fields that hold no reference.
     std::function<void(const Holder*, const std::string& path, std::vector<std::string>& out)>
         unsetReferences;
@@ -77,14 +80,41 @@ public:
     std::vector<FieldInfo> fields;
     std::map<std::string, MethodInfo> methods;
 
+    // The registered bases, the root first: "is a" is one comparison at the base's depth.
+    std::vector<const TypeInfo*> ancestry;
+
     const FieldInfo* FindField(const std::string& n) const;
     const MethodInfo* FindMethod(const std::string& n) const;
-    bool IsA(const TypeInfo& other) const;
+    bool IsA(const TypeInfo& other) const {
+        const size_t depth = other.ancestry.size();
+        return depth < ancestry.size() ? ancestry[depth] == &other : this == &other;
+    }
     // Fields of the base types first, in declaration order.
     std::vector<const FieldInfo*> AllFields() const;
     // The paths of the references an object of this type leaves empty, optional fields aside.
     std::vector<std::string> UnsetReferences(const Object* object) const;
 };
+
+// Types that declare their own registration (TARNEL_OBJECT in their class body).
+template <class T>
+concept RegisteredType = std::is_same_v<typename T::TarnelType, T>;
+
+// The object as a T, or null. For registered types the registry answers from the object's registered
+// type and its bases, without comparing run-time type names as a dynamic_cast across libraries does;
+// other types (interfaces, unregistered classes) fall back to dynamic_cast.
+template <class T> T* ObjectCast(Object* o) {
+    using U = std::remove_const_t<T>;
+    if constexpr (RegisteredType<U> && std::is_base_of_v<Object, U>) {
+        static const TypeInfo& type = U::StaticType();
+        if (!o || !o->GetTypeInfo()->IsA(type)) return nullptr;
+        return static_cast<T*>(o);
+    } else {
+        return dynamic_cast<T*>(o);
+    }
+}
+template <class T> const T* ObjectCast(const Object* o) {
+    return ObjectCast<const T>(const_cast<Object*>(o));
+}
 
 class TypeRegistry {
 public:
@@ -113,6 +143,10 @@ public:
         field.write = [member](const Holder* h, SaveContext& ctx) {
             return FieldCodec<M>::Write(static_cast<const T*>(h)->*member, ctx);
         };
+        if constexpr (std::is_void_v<Holder>)
+            field.writeText = [member](const Holder* h, SaveContext& ctx, JsonTextWriter& out) {
+                WriteJsonText(static_cast<const T*>(h)->*member, ctx, out);
+            };
         if constexpr (ReferenceCheck<M>::holdsReferences)
             field.unsetReferences = [member](const Holder* h, const std::string& path,
                                              std::vector<std::string>& out) {
@@ -141,7 +175,7 @@ public:
         mi.name = name;
         mi.takesArgument = sizeof...(A) == 1;
         mi.invoke = [m](Object* o, const Value& v) -> bool {
-            T* self = dynamic_cast<T*>(o);
+            T* self = ObjectCast<T>(o);
             if (!self) return false;
             if constexpr (sizeof...(A) == 0) {
                 (void)v;
@@ -160,6 +194,10 @@ public:
         TypeInfo info;
         info.name = name;
         info.base = base;
+        if (base) {
+            info.ancestry = base->ancestry;
+            info.ancestry.push_back(base);
+        }
         info.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
         if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
                       std::is_default_constructible_v<T>)
@@ -184,7 +222,7 @@ private:
             if (auto* s = std::get_if<std::string>(&v)) return (self->*m)(*s), true;
         } else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>) {
             if (auto* r = std::get_if<Ref<Object>>(&v)) {
-                auto* p = dynamic_cast<D>(r->Get());
+                auto* p = ObjectCast<std::remove_pointer_t<D>>(r->Get());
                 if (!p && r->Get()) return false;
                 return (self->*m)(p), true;
             }
@@ -201,6 +239,7 @@ private:
 // Inside a class body, first: declares the type's registration.
 #define TARNEL_OBJECT(T)                                                                                     \
 public:                                                                                                      \
+    using TarnelType = T;                                                                                    \
     static const ::engine::TypeInfo& StaticType();                                                           \
     const ::engine::TypeInfo* GetTypeInfo() const override {                                                 \
         return &StaticType();                                                                                \
@@ -213,6 +252,8 @@ private:
 #define TARNEL_REGISTER(T, Base)                                                                             \
     static void tarnel_reflect_##T(::engine::TypeBuilder<T>& t);                                             \
     const ::engine::TypeInfo& T::StaticType() {                                                              \
+        static_assert(std::is_base_of_v<Base, T> && ::engine::RegisteredType<Base>,                          \
+                      "a type registers with a registered base class");                                      \
         static const ::engine::TypeInfo info =                                                               \
             ::engine::TypeBuilder<T>::template Make<T>(#T, &Base::StaticType(), &tarnel_reflect_##T);        \
         return info;                                                                                         \

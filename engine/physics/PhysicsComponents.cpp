@@ -158,7 +158,7 @@ void Rigidbody::OnDestroy() {
 
 Collider* Rigidbody::MainCollider() const {
     for (Collider* c : GetComponents<Collider>())
-        if (c->isActiveAndEnabled() && !dynamic_cast<CharacterController*>(c)) return c;
+        if (c->isActiveAndEnabled() && !ObjectCast<CharacterController>(c)) return c;
     return nullptr;
 }
 

@@ -146,7 +146,7 @@ void PhysicsSystem::FixedStep(float dt) {
 
 void PhysicsSystem::WriteBack() {
     for (Collider* c : colliders_) {
-        if (c->appliedType_ == BodyType::Static || dynamic_cast<CharacterController*>(c)) continue;
+        if (c->appliedType_ == BodyType::Static || ObjectCast<CharacterController>(c)) continue;
         Rigidbody* rb = c->attachedRigidbody();
         if (!rb || rb->MainCollider() != c) continue;
         Transform* t = c->transform();

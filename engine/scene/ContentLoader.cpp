@@ -203,7 +203,7 @@ struct Builder {
             }
             Component* comp = go->AddComponent(*type);
             if (c.contains("enabled")) {
-                if (auto* b = dynamic_cast<Behaviour*>(comp); b && c["enabled"].is_boolean())
+                if (auto* b = ObjectCast<Behaviour>(comp); b && c["enabled"].is_boolean())
                     b->SetEnabled(c["enabled"].get<bool>());
                 else
                     ctx.Error("enabled must be true or false, on a behaviour");

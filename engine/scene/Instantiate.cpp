@@ -18,8 +18,8 @@ public:
 
     Json RefToJson(const Object* target) override {
         if (!target) return nullptr;
-        const GameObject* go = dynamic_cast<const GameObject*>(target);
-        const Component* c = go ? nullptr : dynamic_cast<const Component*>(target);
+        const GameObject* go = ObjectCast<const GameObject>(target);
+        const Component* c = go ? nullptr : ObjectCast<const Component>(target);
         const Object* owner = go ? static_cast<const Object*>(go) : (c ? c->gameObject() : nullptr);
         if (auto it = ids.find(owner); it != ids.end()) {
             if (go) return Json{{"ref", it->second}};
@@ -77,11 +77,11 @@ Json SerializeObjects(const GameObject& root, DocumentContext* cloneTables) {
         }
         Json comps = Json::array();
         for (auto& c : go->Components()) {
-            if (dynamic_cast<const Transform*>(c.get())) continue;
+            if (ObjectCast<const Transform>(c.get())) continue;
             const TypeInfo* type = c->GetTypeInfo();
             if (!type || !type->create) continue;
             Json cj = {{"type", type->name}};
-            if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
+            if (auto* b = ObjectCast<const Behaviour>(c.get()); b && !b->enabled()) cj["enabled"] = false;
             for (const FieldInfo* f : type->AllFields())
                 cj[f->name] = f->write(c.get(), ctx);
             comps.push_back(std::move(cj));

@@ -52,7 +52,7 @@ void LayoutTree(RectTransform& rt) {
         fitter->Fit();
     if (auto* group = go->GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) group->Arrange();
     for (Transform* child : rt.Children())
-        if (auto* c = dynamic_cast<RectTransform*>(child); c && c->gameObject()->activeSelf()) LayoutTree(*c);
+        if (auto* c = ObjectCast<RectTransform>(child); c && c->gameObject()->activeSelf()) LayoutTree(*c);
 }
 } // namespace
 
@@ -165,8 +165,9 @@ namespace {
 template <class F> void ForGroups(const GameObject& go, F&& fn) {
     for (const Transform* t = go.transform(); t; t = t->parent()) {
         bool stop = false;
-        for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        for (const auto& c : t->gameObject()->Components()) {
+            auto* g = ObjectCast<CanvasGroup>(c.get());
+            if (!g || !g->enabled()) continue;
             fn(*g);
             stop = stop || g->ignoreParentGroups;
         }

@@ -27,7 +27,7 @@ public:
     float scaleFactor() const { return scaleFactor_; }
     bool isRootCanvas() const;
     Canvas* rootCanvas();
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+    RectTransform* rectTransform() const { return ObjectCast<RectTransform>(transform()); }
     // What sees this canvas: null for a screen overlay.
     Camera* EventCamera() const;
     // The order it draws and takes pointers in: overlays over camera and world canvases, then by sorting

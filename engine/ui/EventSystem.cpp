@@ -32,8 +32,7 @@ void Order(Transform* t, std::map<const GameObject*, int>& order, int& next) {
 bool InsideMasks(const GameObject& go, Vector2 screen, const Camera* camera) {
     for (const Transform* t = go.transform()->parent(); t; t = t->parent())
         if (auto* m = t->gameObject()->GetComponent<Mask>(); m && m->enabled())
-            if (auto* rt = dynamic_cast<const RectTransform*>(t);
-                rt && !rt->ContainsScreenPoint(screen, camera))
+            if (auto* rt = ObjectCast<const RectTransform>(t); rt && !rt->ContainsScreenPoint(screen, camera))
                 return false;
     return true;
 }

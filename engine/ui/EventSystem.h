@@ -134,7 +134,7 @@ public:
         for (auto& c : target->Components())
             if (IsHandler<H>(c.get())) handlers.emplace_back(c.get());
         for (const Ref<Component>& c : handlers)
-            if (IsHandler<H>(c.Get())) (dynamic_cast<H*>(c.Get())->*fn)(data);
+            if (IsHandler<H>(c.Get())) (ObjectCast<H>(c.Get())->*fn)(data);
         return !handlers.empty();
     }
     // Sends to the first object from root up that handles it; returns that object.
@@ -158,8 +158,8 @@ public:
 
 private:
     template <class H> static bool IsHandler(Component* c) {
-        if (!c || c->IsBeingDestroyed() || !dynamic_cast<H*>(c)) return false;
-        auto* b = dynamic_cast<Behaviour*>(c);
+        if (!c || c->IsBeingDestroyed() || !ObjectCast<H>(c)) return false;
+        auto* b = ObjectCast<Behaviour>(c);
         return !b || b->isActiveAndEnabled();
     }
 };

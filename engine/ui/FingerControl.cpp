@@ -6,7 +6,7 @@
 namespace engine {
 
 bool FingerControl::LocalPoint(Vector2 screen, Vector2& local) const {
-    auto* rect = dynamic_cast<RectTransform*>(transform());
+    auto* rect = ObjectCast<RectTransform>(transform());
     Canvas* canvas = GetComponentInParent<Canvas>();
     return rect && rect->ScreenPointToLocalPoint(screen, canvas ? canvas->EventCamera() : nullptr, local);
 }

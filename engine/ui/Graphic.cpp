@@ -74,10 +74,17 @@ bool Graphic::HitTest(Vector2 localPoint) const {
 std::vector<UIVertex> Graphic::BuildQuads() {
     std::vector<UIVertex> quads;
     OnPopulateMesh(quads);
-    for (auto& c : gameObject()->Components())
-        if (auto* m = dynamic_cast<IMeshModifier*>(c.get()))
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); !b || b->isActiveAndEnabled())
-                m->ModifyMesh(quads);
+    GameObject* go = gameObject();
+    if (modifiersVersion_ != go->ComponentsVersion()) {
+        modifiersVersion_ = go->ComponentsVersion();
+        modifiers_.clear();
+        for (auto& c : go->Components())
+            if (auto* m = ObjectCast<IMeshModifier>(c.get())) modifiers_.push_back({c.get(), m});
+    }
+    for (const Modifier& m : modifiers_)
+        if (Component* live = m.component.Get())
+            if (auto* b = ObjectCast<Behaviour>(live); !b || b->isActiveAndEnabled())
+                m.modifier->ModifyMesh(quads);
     return quads;
 }
 

@@ -36,7 +36,7 @@ public:
     // None: the UI shader.
     std::shared_ptr<Material> material;
 
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+    RectTransform* rectTransform() const { return ObjectCast<RectTransform>(transform()); }
     // The nearest enabled canvas above (or on) this element.
     Canvas* canvas() const;
     // What the quads sample; null draws them white.
@@ -63,6 +63,13 @@ protected:
 
 private:
     Color tint_ = Color::White();
+    // The mesh modifiers beside this graphic, found again when its object's components change.
+    struct Modifier {
+        Ref<Component> component;
+        IMeshModifier* modifier; // the same object, read only while the component lives
+    };
+    std::vector<Modifier> modifiers_;
+    uint64_t modifiersVersion_ = ~uint64_t(0);
 };
 
 // A sprite (a texture, or white) stretched over the rect, or revealed in part by a fill.

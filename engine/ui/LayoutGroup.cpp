@@ -35,7 +35,7 @@ TARNEL_REGISTER(ContentSizeFitter, Behaviour) {
 std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* c : transform()->Children())
-        if (auto* r = dynamic_cast<RectTransform*>(c); r && r->gameObject()->activeSelf()) out.push_back(r);
+        if (auto* r = ObjectCast<RectTransform>(c); r && r->gameObject()->activeSelf()) out.push_back(r);
     return out;
 }
 
@@ -144,7 +144,7 @@ void GridLayoutGroup::Arrange() {
 }
 
 void ContentSizeFitter::Fit() {
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ObjectCast<RectTransform>(transform());
     if (!rt) return;
     Vector2 preferred = rt->rect().size();
     if (auto* group = GetComponent<LayoutGroup>(); group && group->enabled())

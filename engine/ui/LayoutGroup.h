@@ -25,7 +25,7 @@ public:
     // Where the children's block sits when it is smaller than the rect.
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+    RectTransform* rectTransform() const { return ObjectCast<RectTransform>(transform()); }
     // Lays the children out now.
     virtual void Arrange() = 0;
     // The size the children need, padding included.

@@ -29,7 +29,7 @@ RectTransform* RectTransform::Create(const std::string& name, Transform* parent,
 }
 
 RectTransform* RectTransform::parentRect() const {
-    return dynamic_cast<RectTransform*>(parent());
+    return ObjectCast<RectTransform>(parent());
 }
 
 UIRect RectTransform::rect() const {

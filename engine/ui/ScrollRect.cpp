@@ -17,7 +17,7 @@ TARNEL_REGISTER(ScrollRect, Behaviour) {
 }
 
 RectTransform* ScrollRect::View() const {
-    return viewport ? viewport.Get() : dynamic_cast<RectTransform*>(transform());
+    return viewport ? viewport.Get() : ObjectCast<RectTransform>(transform());
 }
 
 UIRect ScrollRect::ContentBounds() const {

@@ -56,7 +56,7 @@ std::vector<Selectable*>& Registry() {
 }
 
 Vector3 CenterOf(const Selectable& s) {
-    if (auto* rt = dynamic_cast<RectTransform*>(s.transform())) {
+    if (auto* rt = ObjectCast<RectTransform>(s.transform())) {
         const auto c = rt->GetWorldCorners();
         return (c[0] + c[2]) * 0.5f;
     }
@@ -353,7 +353,7 @@ void Slider::UpdateFromPointer(const PointerEventData& e) {
     RectTransform* track = handleRect ? handleRect->parentRect()
                            : fillRect ? fillRect->parentRect()
                                       : nullptr;
-    if (!track) track = dynamic_cast<RectTransform*>(transform());
+    if (!track) track = ObjectCast<RectTransform>(transform());
     Canvas* canvas = track ? track->gameObject()->GetComponentInParent<Canvas>() : nullptr;
     Vector2 local;
     if (!track ||

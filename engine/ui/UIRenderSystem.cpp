@@ -64,11 +64,12 @@ struct Walk {
             return;
         auto* mask = go->GetComponent<Mask>();
         const bool masking = mask && mask->enabled();
-        for (Graphic* g : go->GetComponents<Graphic>())
-            if (g->isActiveAndEnabled() && (!masking || mask->showMaskGraphic))
+        for (const auto& c : go->Components())
+            if (auto* g = ObjectCast<Graphic>(c.get());
+                g && g->isActiveAndEnabled() && (!masking || mask->showMaskGraphic))
                 out.push_back({g, {clipped, clip}});
         if (masking)
-            if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+            if (auto* rt = ObjectCast<RectTransform>(t)) {
                 const auto corners = rt->GetWorldCorners();
                 const Vector2 a = Vector2(toLayer * glm::vec4(corners[0], 1)),
                               b = Vector2(toLayer * glm::vec4(corners[2], 1));

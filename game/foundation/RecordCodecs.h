@@ -46,6 +46,20 @@ requires(std::is_same_v<K, std::string> || std::is_integral_v<K>) struct FieldCo
         }
         return out;
     }
+    static void WriteText(const std::map<K, V>& m, SaveContext& ctx, JsonTextWriter& out) {
+        out.Put('{');
+        bool first = true;
+        for (const auto& [key, value] : m) {
+            if (!first) out.Put(',');
+            first = false;
+            if constexpr (std::is_same_v<K, std::string>)
+                out.Key(key);
+            else
+                out.Key(std::to_string(key));
+            WriteJsonText(value, ctx, out);
+        }
+        out.Put('}');
+    }
 };
 
 template <> struct FieldCodec<std::vector<bool>> {
@@ -66,6 +80,14 @@ template <> struct FieldCodec<std::vector<bool>> {
             out.push_back(b);
         return out;
     }
+    static void WriteText(const std::vector<bool>& v, SaveContext&, JsonTextWriter& out) {
+        out.Put('[');
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) out.Put(',');
+            out.Literal(v[i] ? "true" : "false");
+        }
+        out.Put(']');
+    }
 };
 
 template <Record T>
@@ -78,6 +100,12 @@ requires(!Asset<T>) struct FieldCodec<std::shared_ptr<T>> {
     }
     static Json Write(const std::shared_ptr<T>& p, SaveContext& ctx) {
         return p ? FieldCodec<T>::Write(*p, ctx) : Json(nullptr);
+    }
+    static void WriteText(const std::shared_ptr<T>& p, SaveContext& ctx, JsonTextWriter& out) {
+        if (p)
+            FieldCodec<T>::WriteText(*p, ctx, out);
+        else
+            out.Literal("null");
     }
 };
 

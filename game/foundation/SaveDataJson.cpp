@@ -2,8 +2,11 @@
 
 std::string WriteSaveDataJson(const SaveData& data) {
     engine::SaveContext ctx;
-    engine::Json j = engine::FieldCodec<SaveData>::Write(data, ctx);
-    return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+    std::string text;
+    text.reserve(32 * 1024);
+    engine::JsonTextWriter out(text);
+    engine::WriteJsonText(data, ctx, out);
+    return text;
 }
 
 SaveDataReadResult ReadSaveDataJson(const std::string& text, SaveData fresh) {

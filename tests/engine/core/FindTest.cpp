@@ -11,6 +11,29 @@ class Base : public Behaviour {};
 class Derived : public Base {};
 class Unrelated : public Behaviour {};
 
+// Registered types answer "is a" from the registry; the rest from the language.
+class Marker {
+public:
+    virtual ~Marker() = default;
+    int mark = 7;
+};
+class Shape : public Behaviour {
+    TARNEL_OBJECT(Shape)
+};
+TARNEL_REGISTER(Shape, Behaviour) {}
+class Square : public Shape {
+    TARNEL_OBJECT(Square)
+};
+TARNEL_REGISTER(Square, Shape) {}
+class TinySquare : public Square {}; // not registered: its registered type is Square
+// The engine object is not the first base, so a cast has to move the pointer.
+class MarkedShape : public Marker, public Shape {
+    TARNEL_OBJECT(MarkedShape)
+public:
+    int size = 3;
+};
+TARNEL_REGISTER(MarkedShape, Shape) {}
+
 class FindTest : public EngineTest {};
 
 TEST_F(FindTest, FindObjectOfTypeFindsSubtypesInSceneLoadOrderThenHierarchyOrder) {
@@ -116,6 +139,39 @@ TEST_F(FindTest, ComponentsInChildrenAndParentWithIncludeInactive) {
     EXPECT_EQ(leaf->GetComponentInParent<Base>(), inTop) << "inactive levels are passed over";
     EXPECT_EQ(leaf->GetComponentInParent<Base>(true), inLeaf);
     EXPECT_EQ(inLeaf->GetComponentInParent<Unrelated>(true), nullptr);
+}
+
+TEST_F(FindTest, LookupsByTypeFollowTheClassesForRegisteredUnregisteredAndInterfaceTypes) {
+    GameObject* parent = Make("parent");
+    GameObject* go = Make("go", parent);
+    auto* plain = go->AddComponent<Shape>();
+    auto* tiny = go->AddComponent<TinySquare>();
+    auto* marked = go->AddComponent<MarkedShape>();
+    auto* other = go->AddComponent<Unrelated>();
+
+    EXPECT_EQ(go->GetComponent<Shape>(), plain);
+    EXPECT_EQ(go->GetComponent<Square>(), tiny);
+    EXPECT_EQ(go->GetComponent<TinySquare>(), tiny);
+    EXPECT_EQ(go->GetComponent<Unrelated>(), other);
+    ASSERT_EQ(go->GetComponent<MarkedShape>(), marked);
+    EXPECT_EQ(go->GetComponent<MarkedShape>()->size, 3);
+    ASSERT_EQ(go->GetComponent<Marker>(), static_cast<Marker*>(marked));
+    EXPECT_EQ(go->GetComponent<Marker>()->mark, 7);
+    EXPECT_THAT(go->GetComponents<Shape>(), ::testing::ElementsAre(plain, tiny, marked));
+    EXPECT_THAT(go->GetComponents<Behaviour>(), ::testing::ElementsAre(plain, tiny, marked, other));
+    EXPECT_EQ(parent->GetComponentInChildren<Square>(), tiny);
+    EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+    EXPECT_EQ(parent->GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(engine.FindObjectOfType<MarkedShape>(), marked);
+    EXPECT_EQ(engine.FindObjectsOfType<Square>().size(), 1u);
+
+    Object* asObject = marked;
+    EXPECT_EQ(ObjectCast<Shape>(asObject), static_cast<Shape*>(marked));
+    EXPECT_EQ(ObjectCast<Square>(asObject), nullptr);
+    EXPECT_EQ(ObjectCast<GameObject>(asObject), nullptr);
+    EXPECT_EQ(ObjectCast<Component>(static_cast<Object*>(go)), nullptr);
+    EXPECT_EQ(ObjectCast<GameObject>(static_cast<const Object*>(go)), go);
+    EXPECT_EQ(ObjectCast<Shape>(static_cast<Object*>(nullptr)), nullptr);
 }
 
 } // namespace

@@ -92,6 +92,34 @@ TEST(SaveDataJson, FullRecordRoundTripsToTheSameText) {
     EXPECT_EQ((*read.data->levelsProgress)[1], nullptr);
 }
 
+// The record is written as text without building its tree; the text has to be the tree's, byte for byte,
+// also for texts that need escapes or are not UTF-8 and for floats of every size.
+TEST(SaveDataJson, TextIsTheCompactDumpOfTheRecordsTree) {
+    SaveData data = FullRecord();
+    data.gameProgress = {"plain",
+                         "quote \" and \\ slash /",
+                         "tab\tline\ncontrol\x01\x7f",
+                         "caf\xc3\xa9 \xe2\x82\xac",
+                         "broken \xff\xc3 end",
+                         ""};
+    data.currentLevel = -3;
+    for (float f : {0.0f, -0.0f, 1.0f, 0.1f, 1e-7f, 3.4e38f, -2.5e-3f, 123456.78f}) {
+        data.options.sensitivity = f;
+        data.options.soundVolume = f * 3;
+        auto level = std::make_shared<LevelProgress>("k\"ey\xc3\xa9");
+        level->tarnelsTier.emplace();
+        (*level->tarnelsTier)[-2] = 7;
+        (*level->tarnelsTier)[10] = -1;
+        level->levelPuzzles.emplace();
+        (*level->levelPuzzles)["new\nline"] = std::nullopt;
+        data.levelsProgress->push_back(level);
+        engine::SaveContext ctx;
+        const std::string tree = engine::FieldCodec<SaveData>::Write(data, ctx).dump(
+            -1, ' ', false, engine::Json::error_handler_t::replace);
+        EXPECT_EQ(WriteSaveDataJson(data), tree) << f;
+    }
+}
+
 TEST(SaveDataJson, EmptyMapsStayEmptyMaps) {
     SaveData data;
     data.levelsProgress.emplace();
