@@ -75,6 +75,15 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     };
     std::vector<Hit> hits;
     std::map<const Canvas*, std::map<const GameObject*, int>> orders;
+    // One ray per camera through the screen point, not one per graphic.
+    std::vector<std::pair<const Camera*, Ray>> rays;
+    auto rayOf = [&](const Camera* camera) -> const Ray* {
+        if (!camera) return nullptr;
+        for (const auto& [c, ray] : rays)
+            if (c == camera) return &ray;
+        rays.emplace_back(camera, camera->ScreenPointToRay({screen, 0}));
+        return &rays.back().second;
+    };
     for (Graphic* g : Graphic::All()) {
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
         Canvas* canvas = g->canvas();
@@ -87,7 +96,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         if (root->renderMode != RenderMode::ScreenSpaceOverlay && !camera) continue;
         RectTransform* rt = g->rectTransform();
         Vector2 local;
-        if (!rt || !rt->ScreenPointToLocalPoint(screen, camera, local) || !g->HitTest(local)) continue;
+        if (!rt || !rt->ScreenPointToLocalPoint(screen, camera, local, rayOf(camera)) || !g->HitTest(local))
+            continue;
         if (!InsideMasks(*g->gameObject(), screen, camera)) continue;
         const Vector3 world = rt->TransformPoint({local, 0});
         if (camera && raycaster->ignoreReversedGraphics &&

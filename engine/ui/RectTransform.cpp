@@ -99,12 +99,13 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     return corners;
 }
 
-bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const {
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local,
+                                            const Ray* cameraRay) const {
     const_cast<RectTransform*>(this)->PlaceChain();
     Vector3 origin{screen, -1.0f};
     Vector3 direction{0, 0, 1};
     if (camera) {
-        const Ray ray = camera->ScreenPointToRay({screen, 0});
+        const Ray ray = cameraRay ? *cameraRay : camera->ScreenPointToRay({screen, 0});
         origin = ray.origin;
         direction = ray.direction;
     }

@@ -7,6 +7,7 @@
 namespace engine {
 
 class Camera;
+struct Ray;
 
 // An axis-aligned rectangle: (x, y) its lower-left corner.
 struct UIRect {
@@ -59,7 +60,9 @@ public:
 
     // A screen point (pixels, origin lower left) in this rect's local plane, seen through camera (null
     // for a screen overlay). False when the ray misses the plane.
-    bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local) const;
+    // cameraRay, when given, is the camera's ray through the screen point, made once for many rects.
+    bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local,
+                                 const Ray* cameraRay = nullptr) const;
     bool ContainsScreenPoint(Vector2 screen, const Camera* camera) const;
     // Where a world point shows on screen: through the camera, or as is for an overlay (null).
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
