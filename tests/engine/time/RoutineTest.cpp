@@ -201,6 +201,9 @@ TEST_F(RoutineTest, StopByHandleAndStopAll) {
     EXPECT_TRUE(c3.IsRunning()) << "another owner's routines keep running";
     Frames(1);
     EXPECT_TRUE(c3.IsRunning());
+    // Stopped here, while the flag its frame writes to on the way out still exists.
+    other->StopAllCoroutines();
+    EXPECT_TRUE(d3);
 }
 
 TEST_F(RoutineTest, AwaitingAnotherRoutineResumesWhenItEnds) {
