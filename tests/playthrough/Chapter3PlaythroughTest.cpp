@@ -2,7 +2,8 @@
 // both towers' line puzzles drawn with the pointer, the second sequences pressed in the order of their
 // marks, the entry wheels turned to the code tower's code, the teleport lines, the crystal carried onto
 // its plate and the walk through the portal into the end zone, until the shell hands over to chapter 4;
-// and fresh starts of the game on the stored record at the chapter's milestones.
+// and fresh starts of the game on the stored record at the chapter's milestones, where a crystal let go
+// in the water breaks and comes back to its stand.
 #include <algorithm>
 #include <memory>
 
@@ -195,31 +196,55 @@ protected:
         ASSERT_TRUE(p.levelPuzzles.has_value());
         EXPECT_TRUE(p.levelPuzzles->count(Level2::TeleportLinesID));
     }
-    // Picked up from its stand with a click, carried over the plate and let go: the portals open.
-    void CarryCrystalToPlate() {
+    // The crystal on its stand, picked up with a click.
+    CrystalBox* PickUpCrystal() {
         CrystalBox* box = level->SpawnedCrystal();
-        ASSERT_NE(box, nullptr);
+        if (!box) {
+            ADD_FAILURE() << "no crystal";
+            return nullptr;
+        }
         bot->Seconds(2); // it lands on its stand
         Walk("toCrystal");
         // Aimed until the box glows under the crosshair, as a person looks until it does.
         for (int tries = 0; tries < 5 && !box->IsSelected(); ++tries) {
-            ASSERT_TRUE(bot->AimAt(box->transform()->position()));
+            EXPECT_TRUE(bot->AimAt(box->transform()->position()));
             bot->Seconds(0.3);
         }
-        ASSERT_TRUE(box->IsSelected()) << "the box does not light up under the crosshair";
+        EXPECT_TRUE(box->IsSelected()) << "the box does not light up under the crosshair";
         ClickInPlace();
-        ASSERT_TRUE(RunUntil([&] { return box->IsPicked(); }, 2)) << "the box is not picked up";
+        EXPECT_TRUE(RunUntil([&] { return box->IsPicked(); }, 2)) << "the box is not picked up";
         bot->Seconds(0.5);
-        Trigger* plate = level->crystalBoxTrigger.Get();
-        const engine::Vector3 over = plate->transform()->position();
+        return box;
+    }
+    // Walks until the carried box is over a floor point (or done holds), then lets it go.
+    void CarryOver(CrystalBox* box, const engine::Vector3& over, const std::function<bool()>& done) {
         auto boxOver = [&] {
             const engine::Vector3 b = box->transform()->position();
-            return plate->IsTriggered() || (std::abs(b.x - over.x) < 0.4f && std::abs(b.z - over.z) < 0.4f);
+            return done() || (std::abs(b.x - over.x) < 0.4f && std::abs(b.z - over.z) < 0.4f);
         };
-        ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {over.x, 0, over.z}, 0.3f}, boxOver, "to the plate"));
-        ASSERT_TRUE(box->IsPicked() || plate->IsTriggered()) << "dropped on the way";
-        if (!RunUntil([&] { return plate->IsTriggered(); }, 0.5)) ClickInPlace();
-        ASSERT_TRUE(RunUntil([&] { return plate->IsTriggered(); }, 5)) << "the plate stays up";
+        ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {over.x, 0, over.z}, 0.3f}, boxOver, "carrying the box"));
+        ASSERT_TRUE(done() || box->IsPicked()) << "dropped on the way";
+        if (!RunUntil(done, 0.5)) ClickInPlace();
+        ASSERT_TRUE(RunUntil(done, 5));
+    }
+    // Let go over the water, the box breaks and a new one comes to the stand with the camera's look.
+    void DropCrystalInTheWater() {
+        CrystalBox* box = PickUpCrystal();
+        ASSERT_NE(box, nullptr);
+        const engine::Ref<CrystalBox> first(box);
+        engine::GameObject* water = engine::GameObject::Find("Water");
+        ASSERT_NE(water, nullptr);
+        CarryOver(box, water->transform()->position(), [&] { return !first || first->IsDestroyed(); });
+        ASSERT_TRUE(RunUntil(
+            [&] { return level->SpawnedCrystal() && level->SpawnedCrystal() != first.Get() && Idle(); }, 20))
+            << "no new crystal after the old one broke";
+    }
+    // Carried over the plate and let go there: the portals open.
+    void CarryCrystalToPlate() {
+        CrystalBox* box = PickUpCrystal();
+        ASSERT_NE(box, nullptr);
+        Trigger* plate = level->crystalBoxTrigger.Get();
+        CarryOver(box, plate->transform()->position(), [&] { return plate->IsTriggered(); });
         ASSERT_TRUE(RunUntil([&] { return !level->_portalACollider->activeSelf() && Idle(); }, 15))
             << "the portals stay shut";
     }
@@ -327,6 +352,7 @@ TEST_F(Chapter3Playthrough, TheChapterResumesBeyondTheWoodGates) {
     Walk("toTeleportLines", [&] { return level->SpawnedCrystal() != nullptr; });
     ASSERT_TRUE(RunUntil([&] { return level->SpawnedCrystal() && Idle(); }, 20)) << "no crystal came";
     EXPECT_FALSE(spawn->IsActive());
+    DropCrystalInTheWater();
     CarryCrystalToPlate();
     FinishThroughThePortal();
 }
