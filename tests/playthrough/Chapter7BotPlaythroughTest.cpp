@@ -2,16 +2,25 @@
 // number lock turned by its wheels and tower 1's panels drawn with the pointer; then a fresh start of
 // the game on the stored record, which finds the tower complete and the courtyard door open, and the
 // walk through it into the symbol gate's hall; and on through the displays, tower 2, the push stones
-// and the second gate's order, with a fresh start that finds the way to the courtyard open.
+// and the second gate's order, with a fresh start that finds the way to the courtyard open; and on
+// through the courtyard's switches and puzzles to its right catcher, lit by turning the hub relay's
+// head with the keys towards the orange relay that mixes its colour.
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "game/levels/Level6.h"
 #include "game/puzzles/PuzzleButtons.h"
 #include "game/puzzles/PuzzleSequence.h"
 #include "game/puzzles/PuzzleSequenceLinker.h"
 #include "game/puzzles/PuzzleSlots.h"
+#include "game/puzzles/PuzzleSwitchesLinker.h"
 #include "game/puzzles/PuzzleSymbol.h"
+#include "game/puzzles/SwitchScramble.h"
+#include "game/world/LaserCatcher.h"
+#include "game/world/LaserShooter.h"
 #include "game/world/SlidingDoor.h"
+#include "game/world/Switch.h"
 #include "game/world/Tarnel.h"
 #include "tests/playthrough/BotPlaythrough.h"
 
@@ -161,6 +170,123 @@ protected:
         WaitIdle();
     }
 
+    static Waypoint Floor(float x, float z, float radius = 0.3f) {
+        Waypoint w;
+        w.offset = {x, 0, z};
+        w.radius = radius;
+        return w;
+    }
+    // The switches the solver names, each stepped onto from before the row and left again.
+    void SolveTheSwitches() {
+        PuzzleSwitchesLinker* linker = level->_courtyardSwitches.Get();
+        std::map<Switch*, int> index;
+        for (size_t i = 0; i < linker->_switches.size(); ++i)
+            index[linker->_switches[i].Get()] = static_cast<int>(i);
+        std::vector<bool> on;
+        std::vector<std::vector<int>> connections;
+        for (const auto& sw : linker->_switches) {
+            on.push_back(sw->IsOn());
+            connections.emplace_back();
+            for (const auto& c : sw->_connectedSwitches)
+                connections.back().push_back(index[c.Get()]);
+        }
+        const auto steps = SwitchScramble::Solve(on, connections);
+        ASSERT_TRUE(steps) << "the switches have no solution";
+        for (int i : *steps) {
+            Switch* sw = linker->_switches[static_cast<size_t>(i)].Get();
+            const engine::Vector3 at = sw->transform()->position();
+            const bool before = sw->IsOn();
+            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - 1.7f), nullptr, "before switch"));
+            ASSERT_TRUE(bot->WalkTo(
+                Floor(at.x, at.z), [&] { return sw->IsOn() != before; }, "onto switch"));
+            ASSERT_NE(sw->IsOn(), before) << "switch " << i << " does not turn";
+            bot->Seconds(0.7);
+            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - 1.7f), nullptr, "off switch"));
+        }
+        ASSERT_TRUE(RunUntil([&] { return StoredMilestone("switches"); }, 5))
+            << "the switches are not solved";
+        WaitIdle();
+    }
+    void SolveTheCourtyardPuzzles() {
+        for (auto [p, leg] : {std::pair{level->_courtyardPuzzle1.Get(), "toCourtyard1"},
+                              std::pair{level->_courtyardPuzzle2.Get(), "toCourtyard2"}}) {
+            ASSERT_TRUE(RunUntil([&] { return p->interactableCollider->enabled() && Idle(); }, 15));
+            Enter(p, leg);
+            DrawLines(dynamic_cast<PuzzleLines*>(p));
+            WaitSolved(p);
+        }
+        EXPECT_TRUE(StoredMilestone("courtyard1") && StoredMilestone("courtyard2"));
+        ASSERT_TRUE(RunUntil([&] { return level->_courtyardLaser->IsActive() && Idle(); }, 25))
+            << "the courtyard laser stays off";
+    }
+    // The hub relay's close-up: walked into, or its head clicked while the player stands by it.
+    void TakeTheHub() {
+        LaserCatcher* hub = level->_courtyardLaserCatchers.front().Get();
+        if (hub->ControlsActive()) return;
+        if (!hub->_isInRange) Walk("toHub", [hub] { return hub->ControlsActive(); });
+        if (!hub->ControlsActive()) {
+            ASSERT_TRUE(bot->AimAt(hub->_rotatingPivot->position()));
+            bot->Click(bot->ScreenCentre());
+        }
+        ASSERT_TRUE(RunUntil([hub] { return hub->ControlsActive() && !hub->_isPanning; }, 5))
+            << "the hub relay's close-up does not open";
+    }
+    // Degrees from where a relay's beam points to the target, about the vertical.
+    static float AimError(LaserCatcher* relay, const engine::Vector3& target) {
+        engine::Transform* shot = relay->_connectedLasers.front()->transform();
+        const engine::Vector3 f = shot->forward(), to = target - shot->position();
+        float d = glm::degrees(std::atan2(to.x, to.z) - std::atan2(f.x, f.z));
+        while (d > 180)
+            d -= 360;
+        while (d < -180)
+            d += 360;
+        return d;
+    }
+    // Holds the turn keys in the close-up until the hub's beam reaches the relay.
+    void TurnTheHubTo(LaserCatcher* relay) {
+        TakeTheHub();
+        LaserCatcher* hub = level->_courtyardLaserCatchers.front().Get();
+        const engine::Vector3 target = relay->_rotatingPivot->position();
+        // Which way the right key turns the head.
+        const float e0 = AimError(hub, target);
+        bot->Hold(SDL_SCANCODE_D, true);
+        bot->Frames(20);
+        bot->Hold(SDL_SCANCODE_D, false);
+        bot->Frames(3);
+        const float byRight = AimError(hub, target) - e0;
+        ASSERT_GT(std::abs(byRight), 0.01f) << "the head does not turn";
+        for (int tries = 0; tries < 300 && std::abs(AimError(hub, target)) > 1; ++tries) {
+            const float e = AimError(hub, target);
+            const SDL_Scancode key = e * byRight < 0 ? SDL_SCANCODE_D : SDL_SCANCODE_A;
+            bot->Hold(key, true);
+            bot->Frames(1);
+            for (int f = 0; f < 240 && std::abs(AimError(hub, target)) > std::max(0.8f, std::abs(e) * 0.3f) &&
+                            (AimError(hub, target) > 0) == (e > 0);
+                 ++f)
+                bot->Frames(1);
+            bot->Hold(key, false);
+            bot->Frames(4);
+        }
+        ASSERT_LT(std::abs(AimError(hub, target)), 2.5f)
+            << "the hub does not come round to " << relay->gameObject()->name;
+    }
+    // The right catcher waits for red-orange: the hub turned to the orange relay, which passes the red
+    // beam on mixed.
+    void LightTheRightCatcher() {
+        LaserCatcher* catcher = level->_laserCatcherRight.Get();
+        ASSERT_TRUE(RunUntil([&] { return catcher->IsActive() && Idle(); }, 25))
+            << "the right catcher does not wake";
+        EXPECT_FALSE(level->_laserCatcherLeft->IsActive()) << "the left one waits for the right";
+        TurnTheHubTo(level->_courtyardLaserCatchers[1].Get());
+        ASSERT_TRUE(RunUntil([&] { return catcher->IsCompleted(); }, 6))
+            << "the right catcher does not catch its colour";
+        EXPECT_TRUE(StoredMilestone("catcher_right"));
+        ASSERT_TRUE(RunUntil([&] { return level->_lightningBridge->_part1->activeSelf(); }, 4))
+            << "the lightning bridge's first part does not come";
+        EXPECT_TRUE(RunUntil([&] { return level->_laserCatcherLeft->IsActive(); }, 15))
+            << "the left one wakes next";
+    }
+
     Level6* level = nullptr;
 };
 
@@ -205,6 +331,30 @@ TEST_F(Chapter7Playthrough, TheBotOpensBothGatesAndResumesInTheCourtyard) {
     EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[3]->position()), 0.5f);
     Walk("toCourtyard");
     EXPECT_GT(bot->Position().z, 71.0f) << "the way to the courtyard is not open";
+}
+
+TEST_F(Chapter7Playthrough, TheBotLightsTheRightCatcherAndResumesWithTheFirstBridgePart) {
+    EnterChapter();
+    RideAshore();
+    OpenTheLock();
+    SolveTowerOne();
+    Walk("toGateHall");
+    SetDisplays();
+    SolveTowerTwoAndFreeTheBridge();
+    PressTheSecondGateOrder();
+    Walk("toCourtyard");
+    SolveTheSwitches();
+    SolveTheCourtyardPuzzles();
+    LightTheRightCatcher();
+
+    // A fresh start: the right catcher done, the first lightning part standing, the left one awake.
+    EnterChapter();
+    EXPECT_TRUE(level->_laserCatcherRight->IsCompleted());
+    EXPECT_TRUE(level->_lightningBridge->_part1->activeSelf());
+    EXPECT_FALSE(level->_lightningBridge->_part2->activeSelf());
+    EXPECT_TRUE(level->_laserCatcherLeft->IsActive());
+    EXPECT_FALSE(level->_laserCatcherMiddle->IsActive());
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[4]->position()), 0.5f);
 }
 
 } // namespace

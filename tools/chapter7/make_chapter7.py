@@ -93,7 +93,9 @@ def sound(oid, clip, parent=None, position=None, loop=False, volume=1.0):
 def catcher(oid, position, yaw, colour, relay):
     """A laser catcher: a relay mixes its base colour into the beam it passes on and turns its head for
     the player; a target only waits for its colour, standing, and passes nothing on."""
-    fields = {"_changesColor": True, "_baseColor": colour}
+    # Both sleep until their step: the relays rise with the first courtyard puzzle, each target wakes
+    # at its turn.
+    fields = {"_changesColor": True, "_baseColor": colour, "_activeOnAwake": False}
     if not relay:
         fields.update({"_connectedLasers": [], "_moveHeight": 0, "_activateConnectedLasersOnCatch": False})
     return prefab(oid, "prefabs/lasers/LaserCatcher.json", position, [0, yaw, 0],
