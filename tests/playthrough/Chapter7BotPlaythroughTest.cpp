@@ -3,8 +3,8 @@
 // the game on the stored record, which finds the tower complete and the courtyard door open, and the
 // walk through it into the symbol gate's hall; and on through the displays, tower 2, the push stones
 // and the second gate's order, with a fresh start that finds the way to the courtyard open; and on
-// through the courtyard's switches and puzzles to its right catcher, lit by turning the hub relay's
-// head with the keys towards the orange relay that mixes its colour.
+// through the courtyard's switches and puzzles to its three coloured catchers, each lit by turning the
+// hub relay's head with the keys towards the relay that mixes its colour.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -17,6 +17,7 @@
 #include "game/puzzles/PuzzleSwitchesLinker.h"
 #include "game/puzzles/PuzzleSymbol.h"
 #include "game/puzzles/SwitchScramble.h"
+#include "game/ui/LaserUIController.h"
 #include "game/world/LaserCatcher.h"
 #include "game/world/LaserShooter.h"
 #include "game/world/SlidingDoor.h"
@@ -287,6 +288,37 @@ protected:
             << "the left one wakes next";
     }
 
+    // The overlay's exit, clear of the pause button's corner, gives the view back.
+    void LeaveTheHub() {
+        LaserCatcher* hub = level->_courtyardLaserCatchers.front().Get();
+        LaserUIController* overlay = LaserUIController::Instance();
+        ASSERT_NE(overlay, nullptr);
+        engine::Transform* exit = overlay->transform()->Find("Exit");
+        ASSERT_NE(exit, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return overlay->IsActive() && !hub->_isPanning; }, 20))
+            << "the overlay does not come back after the catcher's show";
+        bot->ClickElement(exit->gameObject());
+        ASSERT_TRUE(RunUntil([&] { return !hub->ControlsActive() && Idle(); }, 5))
+            << "the close-up does not close";
+    }
+    // The left catcher from the green relay, whose yellow the second blue-green one makes yellow-green;
+    // the middle one from the blue-green relay alone, as blue-violet.
+    void LightTheLeftAndMiddleCatchers() {
+        const auto& relays = level->_courtyardLaserCatchers;
+        for (const auto& [relay, catcher] : {std::pair{relays[3].Get(), level->_laserCatcherLeft.Get()},
+                                             std::pair{relays[2].Get(), level->_laserCatcherMiddle.Get()}}) {
+            LeaveTheHub();
+            ASSERT_TRUE(RunUntil([&] { return catcher->IsActive() && Idle(); }, 25))
+                << catcher->gameObject()->name << " does not wake";
+            TurnTheHubTo(relay);
+            ASSERT_TRUE(RunUntil([&] { return catcher->IsCompleted(); }, 6))
+                << catcher->gameObject()->name << " does not catch its colour";
+        }
+        EXPECT_TRUE(StoredMilestone("catcher_left") && StoredMilestone("catcher_middle"));
+        EXPECT_TRUE(level->_lightningBridge->_part2->activeSelf());
+        LeaveTheHub();
+    }
+
     Level6* level = nullptr;
 };
 
@@ -333,7 +365,7 @@ TEST_F(Chapter7Playthrough, TheBotOpensBothGatesAndResumesInTheCourtyard) {
     EXPECT_GT(bot->Position().z, 71.0f) << "the way to the courtyard is not open";
 }
 
-TEST_F(Chapter7Playthrough, TheBotLightsTheRightCatcherAndResumesWithTheFirstBridgePart) {
+TEST_F(Chapter7Playthrough, TheBotLightsTheCourtyardCatchersAndResumesWithBothBridgeParts) {
     EnterChapter();
     RideAshore();
     OpenTheLock();
@@ -346,15 +378,17 @@ TEST_F(Chapter7Playthrough, TheBotLightsTheRightCatcherAndResumesWithTheFirstBri
     SolveTheSwitches();
     SolveTheCourtyardPuzzles();
     LightTheRightCatcher();
+    LightTheLeftAndMiddleCatchers();
 
-    // A fresh start: the right catcher done, the first lightning part standing, the left one awake.
+    // A fresh start: the three catchers done, both lightning parts standing, the middle still open.
     EnterChapter();
-    EXPECT_TRUE(level->_laserCatcherRight->IsCompleted());
+    for (LaserCatcher* c :
+         {level->_laserCatcherRight.Get(), level->_laserCatcherLeft.Get(), level->_laserCatcherMiddle.Get()})
+        EXPECT_TRUE(c->IsCompleted());
     EXPECT_TRUE(level->_lightningBridge->_part1->activeSelf());
-    EXPECT_FALSE(level->_lightningBridge->_part2->activeSelf());
-    EXPECT_TRUE(level->_laserCatcherLeft->IsActive());
-    EXPECT_FALSE(level->_laserCatcherMiddle->IsActive());
-    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[4]->position()), 0.5f);
+    EXPECT_TRUE(level->_lightningBridge->_part2->activeSelf());
+    EXPECT_FALSE(level->_lightningBridge->_middle.front()->activeSelf()) << "the middle waits for the stones";
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[3]->position()), 0.5f);
 }
 
 } // namespace
