@@ -21,6 +21,7 @@
 #include "game/puzzles/GridLayoutSolver.h"
 #include "game/puzzles/PuzzleBase.h"
 #include "game/puzzles/PuzzleButtons.h"
+#include "game/puzzles/PuzzleFlashLine.h"
 #include "game/puzzles/PuzzleLines.h"
 #include "game/puzzles/PuzzleOneLine.h"
 #include "game/puzzles/PuzzleSlide.h"
@@ -224,6 +225,20 @@ protected:
         auto* oneLine = dynamic_cast<PuzzleOneLine*>(p);
         ASSERT_NE(oneLine, nullptr) << p->gameObject()->name << " is not drawn with lines";
         DrawOneLine(oneLine);
+    }
+    // Watches the memory grid's show to its end, then draws each line it showed, in its order and
+    // direction, as a stroke of its own.
+    void RedrawFlashLines(PuzzleFlashLine* p) {
+        engine::Ref<PuzzleFlashLine> alive(p);
+        ASSERT_TRUE(RunUntil([&] { return !alive || !alive->IsShowing(); }, 30))
+            << p->gameObject()->name << " never ends its show";
+        for (const FlashSequence& group : p->_sequences)
+            for (const FlashSegment& line : group.Segments) {
+                std::vector<engine::Vector2> points;
+                for (int cell : line.Sequence)
+                    points.push_back(CellOnScreen(p, cell));
+                bot->Drag(points);
+            }
     }
 
     // Presses the stones of the pattern one after the other: clicked or tapped on their squares, or

@@ -1,253 +1,376 @@
-// The gorge played from the host scene as the game starts it: the bot solves every puzzle through its
-// own operations, turns the catchers until the beams connect, walks into the end zone, and the record
-// holds the chapter's completion. On the way the game is left and started again from the stored record
-// at three milestones, and each resume must show the world as it was left.
-#include <gtest/gtest.h>
+// Chapter 4, the gorge, played by the player bot in a window with keys and mouse: the cave's stones
+// after its memory display, the animated gate's puzzles, the gate tower from its plate through both
+// tiers, the catchers turned until the beam reaches the third and the stones lift, gate 3's wheels,
+// stones and memory line, the turning bridge tower and the stations that build the bridge, the abyss
+// towers, the final door's slide and the end zone, until the shell hands over to chapter 5; with fresh
+// starts of the game on the stored record at the milestones.
+#include <algorithm>
+#include <cmath>
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/render/NullDevice.h"
-#include "engine/rendering/RenderSystem.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/testing/Harness.h"
-#include "game/foundation/AESKrypto.h"
-#include "game/foundation/Analytics.h"
-#include "game/foundation/GameSettings.h"
-#include "game/foundation/RecordStorage.h"
-#include "game/foundation/SaveDataJson.h"
-#include "game/input/PlayerController.h"
 #include "game/levels/Level3.h"
-#include "game/ui/CameraDirector.h"
-#include "game/ui/GameGUI.h"
-#include "tests/game/levels/PuzzleBot.h"
-#include "tests/support/TempFolder.h"
+#include "game/puzzles/PuzzleSequence.h"
+#include "game/ui/LaserUIController.h"
+#include "game/world/Gate.h"
+#include "game/world/LaserCatcher.h"
+#include "game/world/Tarnel.h"
+#include "game/world/Trigger.h"
+#include "tests/playthrough/BotPlaythrough.h"
 
 namespace {
 
-constexpr int Chapter = 4;
-
-class Chapter4Playthrough : public ::testing::Test {
+class Chapter4Playthrough : public BotPlaythrough {
 protected:
     Chapter4Playthrough() {
-        store.Open(data.Path() / RecordStorage::FileName);
-        RecordStorage::Use(&store);
-    }
-    ~Chapter4Playthrough() override {
-        h.reset();
-        RecordStorage::Use(nullptr);
-        engine::Time::SetTimeScale(1);
+        route = Route::Load("Chapter4");
+        StoreReturningPlayer(4);
     }
 
-    void StoreRecord(const SaveData& record) {
-        auto krypto = AESKrypto::Create();
-        store.SetString(krypto->Encrypt(GameSettings::SaveDataKey),
-                        krypto->Encrypt(WriteSaveDataJson(record)));
-        store.Flush();
+    void EnterChapter() {
+        BootInto("Chapter4");
+        level = dynamic_cast<Level3*>(gui->ActiveLevel());
+        ASSERT_NE(level, nullptr);
     }
-    SaveData StoredRecord() {
-        auto krypto = AESKrypto::Create();
-        auto text = krypto->Decrypt(store.GetString(krypto->Encrypt(GameSettings::SaveDataKey), ""));
-        auto read = text ? ReadSaveDataJson(*text.text, GameSettings::NewSaveData()) : SaveDataReadResult{};
-        return read.data ? *read.data : SaveData{};
+    LevelProgress Stored() { return StoredLevel("level4"); }
+    bool TierShown(Tarnel* tower, int tier) {
+        for (PuzzleBase* p : tower->GetTier(tier))
+            if (!p || !p->gameObject()->activeInHierarchy()) return false;
+        return true;
     }
-    LevelProgress StoredGorge() {
-        SaveData record = StoredRecord();
-        if (record.levelsProgress)
-            for (const auto& level : *record.levelsProgress)
-                if (level && level->name == "level4") return *level;
-        return LevelProgress{};
+    bool Saved(const std::string& key) {
+        const LevelProgress p = Stored();
+        return p.levelPuzzles && p.levelPuzzles->count(key);
     }
 
-    // Starts the game as it starts on a device and continues into the chapter the record names.
-    void BootIntoChapter() {
-        bot.reset();
-        h.reset();
-        h = std::make_unique<engine::testing::Harness>(engine::testing::Harness::Options{1.0 / 30.0, true});
-        h->engine().AddSystem(std::make_unique<engine::PhysicsSystem>());
-        h->engine().AddSystem(std::make_unique<engine::RenderSystem>(h->engine(), device));
-        ASSERT_TRUE(h->LoadScene("MainMenu"));
-        gui = GameGUI::Instance();
-        ASSERT_NE(gui, nullptr);
-        ASSERT_TRUE(Run([&] { return gui->CurrentScreen() == ActiveScreen::menu; }, 8));
-        gui->OnTapToPlayClicked();
-        ASSERT_TRUE(Run([&] { return InChapter(); }, 10)) << "the chapter is not in play";
-        EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
-        gorge = dynamic_cast<Level3*>(gui->ActiveLevel());
-        ASSERT_NE(gorge, nullptr);
-        bot = std::make_unique<PuzzleBot>(*h, [] { return PlayerController::Instance()->controller.Get(); });
+    // Solves an open grid puzzle of any of the line kinds with the pointer.
+    void Play(PuzzleBase* p) {
+        if (auto* lines = dynamic_cast<PuzzleLines*>(p))
+            DrawLines(lines);
+        else if (auto* one = dynamic_cast<PuzzleOneLine*>(p))
+            DrawOneLine(one);
+        else if (auto* flash = dynamic_cast<PuzzleFlashLine*>(p))
+            RedrawFlashLines(flash);
+        else
+            FAIL() << p->gameObject()->name << " is not a line puzzle";
+    }
+    void Solve(PuzzleBase* p, const std::string& leg = "") {
+        Enter(p, leg);
+        Play(p);
+        WaitSolved(p);
+    }
+    // Walks round a tower by points well clear of it and of the zones before its panels, to the
+    // heading (degrees from +z) of the point given, unless a puzzle opens on the way.
+    void GoRound(const engine::Vector3& centre, const engine::Vector3& to, const std::string& why) {
+        constexpr float Radius = 6, Step = 45;
+        auto opening = [&] { return gui->IsSolvingPuzzle(); };
+        auto heading = [&](const engine::Vector3& at) {
+            return glm::degrees(std::atan2(at.x - centre.x, at.z - centre.z));
+        };
+        const float from = heading(bot->Position());
+        const float turn = std::remainder(heading(to) - from, 360.0f);
+        const int steps = static_cast<int>(std::abs(turn) / Step);
+        for (int i = 1; i <= steps; ++i) {
+            const float a = glm::radians(from + std::copysign(Step * static_cast<float>(i), turn));
+            const Waypoint corner{
+                "", {}, centre + engine::Vector3(std::sin(a), 0, std::cos(a)) * Radius, 0.6f};
+            ASSERT_TRUE(bot->WalkTo(corner, opening, "round to " + why));
+            if (opening()) return;
+        }
+        ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, to, 0.5f}, opening, why));
+    }
+    void GoRound(const engine::Vector3& centre, PuzzleBase* p) {
+        GoRound(centre, p->transform()->position() - p->transform()->forward() * 4.0f,
+                "before " + p->gameObject()->name);
     }
 
-    bool Run(const std::function<bool()>& condition, double seconds) {
-        return h->RunUntil(condition, static_cast<int>(seconds / h->frameStep()) + 1);
-    }
-    bool InChapter() const {
-        engine::Scene* scene = h->scenes().GetSceneByName("Chapter4");
-        FirstPersonController* fps = PlayerController::Instance()->controller.Get();
-        return scene && fps && fps->gameObject()->scene() == scene &&
-               gui->CurrentScreen() == ActiveScreen::game && gui->IsLevelLoaded();
-    }
-    // No show running: the camera is the player's and the controls are on.
-    void WaitIdle() {
-        ASSERT_TRUE(Run(
-            [&] {
-                FirstPersonController* fps = PlayerController::Instance()->controller.Get();
-                return !CameraDirector::Instance()->IsCameraCinematic() && fps && fps->enabled() &&
-                       !gui->IsSolvingPuzzle();
-            },
-            30))
-            << "a show never ended";
-    }
-    void SolveAll(const std::vector<PuzzleBase*>& puzzles) {
-        for (PuzzleBase* p : puzzles) {
-            bot->Solve(p);
+    // A tower's tier, each puzzle approached from well before its side of the tower. A tier that rises
+    // under the player standing before one of its panels opens that one at once.
+    void SolveTier(Tarnel* tower, int tier, double settle = 0) {
+        ASSERT_TRUE(RunUntil(
+            [&] { return TierShown(tower, tier) && !CameraDirector::Instance()->IsCameraCinematic(); }, 30))
+            << tower->gameObject()->name << " tier " << tier << " does not rise";
+        const std::vector<PuzzleBase*> puzzles = tower->GetTier(tier);
+        for (int round = 0; round < 3 * static_cast<int>(puzzles.size()) && !HasFatalFailure(); ++round) {
+            bot->Seconds(0.5);
+            auto open = std::find_if(puzzles.begin(), puzzles.end(),
+                                     [](PuzzleBase* p) { return p->IsActive() || p->isPanning; });
+            if (open != puzzles.end()) {
+                PuzzleBase* p = *open;
+                ASSERT_TRUE(RunUntil([p] { return !p->isPanning; }, 5));
+                Play(p);
+                WaitSolved(p);
+                bot->Seconds(settle);
+                continue;
+            }
+            auto next =
+                std::find_if(puzzles.begin(), puzzles.end(), [](PuzzleBase* p) { return !p->IsCompleted(); });
+            if (next == puzzles.end()) break;
+            PuzzleBase* p = *next;
             WaitIdle();
+            GoRound(tower->transform()->position(), p);
+            if (gui->IsSolvingPuzzle() && !p->IsActive() && !p->isPanning) continue;
+            Solve(p);
+            bot->Seconds(settle);
         }
     }
 
-    // The chapter, step by step; each returns when its show is over.
+    // The memory display loops the pattern by itself; the stones take it and the crystal gate goes.
     void Cave() {
-        bot->Solve(gorge->caveButtonsPuzzle.Get());
-        ASSERT_TRUE(Run([&] { return gorge->caveCrystalGate->IsOpened(); }, 6));
-        WaitIdle();
+        PuzzleFlashLine* display = level->caveFLPuzzles[0].Get();
+        ASSERT_TRUE(RunUntil([&] { return display->IsShowing(); }, 5)) << "the cave display shows nothing";
+        PuzzleButtons* stones = level->caveButtonsPuzzle.Get();
+        Enter(stones, "toCave");
+        PressStones(stones);
+        WaitSolved(stones);
+        ASSERT_TRUE(RunUntil([&] { return level->caveCrystalGate->IsOpened() && Idle(); }, 15))
+            << "the crystal gate stays";
+        EXPECT_FALSE(display->isActive) << "the display is never entered";
+        EXPECT_TRUE(Saved("cave"));
+        EXPECT_TRUE(level->hints[Level3::CaveHint]->IsCompleted);
     }
     void AnimatedGate() {
-        SolveAll({gorge->animatedGatePuzzle1.Get(), gorge->animatedGatePuzzle2.Get()});
-        ASSERT_TRUE(Run(
-            [&] {
-                return !gorge->animatedGate->gameObject()->activeInHierarchy() ||
-                       gorge->AnimatedGateCompletedPuzzles() == 2;
-            },
-            6));
+        Solve(level->animatedGatePuzzle1.Get(), "toGatePuzzle1");
+        EXPECT_EQ(level->AnimatedGateCompletedPuzzles(), 1);
+        Solve(level->animatedGatePuzzle2.Get(), "toGatePuzzle2");
+        ASSERT_TRUE(RunUntil([&] { return level->AnimatedGateCompletedPuzzles() == 2; }, 5));
         WaitIdle();
+        EXPECT_TRUE(Saved("gate_1") && Saved("gate_2"));
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::AnimatedGateCheckpoint);
     }
+    // The plate raises tier 1, its four puzzles tier 2, whose four start the laser show.
     void GateTower() {
-        Tarnel* tower = gorge->gateTarnel1.Get();
-        bot->Teleport(gorge->gateTarnel1Trigger->transform()->position());
-        ASSERT_TRUE(Run([&] { return tower->CurrentTier() == 0; }, 12)) << "tier 1 never rose";
+        Trigger* plate = level->gateTarnel1Trigger.Get();
         WaitIdle();
-        SolveAll(tower->GetTier(1));
-        ASSERT_TRUE(Run([&] { return tower->CurrentTier() == 1; }, 12)) << "tier 2 never rose";
-        WaitIdle();
-        SolveAll(tower->GetTier(2));
-        // The show ends with the last catcher switched on.
-        ASSERT_TRUE(Run([&] { return gorge->gateLaserCatchers[2]->IsActive(); }, 15))
-            << "the laser show never ended";
-        WaitIdle();
-    }
-    void Lasers() {
-        auto& c = gorge->gateLaserCatchers;
-        bot->StandAt(c[1].Get());
-        ASSERT_TRUE(Run([&] { return c[1]->IsActive(); }, 8));
-        bot->Leave(c[1].Get());
-        bot->Route(c[0].Get(), c[1].Get());
-        bot->Route(c[1].Get(), c[2].Get());
-        bot->Teleport({0, 0, 50});
-        ASSERT_TRUE(Run([&] { return gorge->hints[4]->IsAvailable(); }, 15)) << "the stones never lifted";
-        WaitIdle();
-    }
-    void Gate3() {
-        SolveAll(
-            {gorge->puzzleButtonsGate3.Get(), gorge->puzzleSlotsGate3.Get(), gorge->puzzleFLGate3.Get()});
-        ASSERT_TRUE(Run([&] { return gorge->gate3->IsOpened(); }, 15));
-        WaitIdle();
-    }
-    void Bridge() {
-        Tarnel* tower = gorge->bridgeTarnel1.Get();
-        for (PuzzleBase* p : tower->GetTier(1)) {
-            if (p->IsCompleted()) continue;
-            bot->Solve(p);
-            WaitIdle();
-            h->RunSeconds(Tarnel::RotateDuration);
-        }
-        ASSERT_TRUE(Run([&] { return !tower->gameObject()->activeSelf(); }, 12));
-        bot->Solve(gorge->puzzleSequenceBridge.Get());
-        ASSERT_TRUE(Run([&] { return !gorge->bridgeCollider->activeSelf(); }, 15))
-            << "the bridge never closed";
-        WaitIdle();
-    }
-    void Abyss() {
-        bot->Solve(gorge->abyssPuzzleOneLine.Get());
-        ASSERT_TRUE(Run([&] { return gorge->abyssTarnel2->CurrentTier() == 0; }, 25)) << "the side towers";
-        WaitIdle();
-        std::vector<PuzzleBase*> puzzles = gorge->abyssTarnel2->GetTier(1);
-        for (PuzzleBase* p : gorge->abyssTarnel1->GetTier(1))
-            puzzles.push_back(p);
-        SolveAll(puzzles);
-        // Its parts slide apart.
-        ASSERT_TRUE(
-            Run([&] { return gorge->abyssDoor->_slidingParts[0]->transform()->position().x < -8.5f; }, 20));
-        WaitIdle();
-    }
-    void FinalDoor() {
-        bot->Solve(gorge->finalDoorPuzzle.Get());
-        ASSERT_TRUE(Run([&] { return gorge->finalDoor->IsOpened(); }, 8));
-        WaitIdle();
-        bot->Teleport(gorge->_endLevelTrigger->transform()->position() - engine::Vector3(0, 1, 0));
+        Walk("toGateTrigger", [&] { return plate->IsTriggered(); });
+        ASSERT_TRUE(RunUntil([&] { return plate->IsTriggered(); }, 2)) << "the plate is not pressed";
+        Tarnel* tower = level->gateTarnel1.Get();
+        SolveTier(tower, 1);
+        SolveTier(tower, 2);
+        ASSERT_TRUE(RunUntil([&] { return level->gateLaserCatchers[2]->IsActive() && Idle(); }, 30))
+            << "the laser show never ends";
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::GateTowerCheckpoint);
+        EXPECT_TRUE(level->hints[Level3::Catcher1Hint]->IsAvailable());
     }
 
-    TempFolder data;
-    engine::KeyValueStore store;
-    engine::NullDevice device{1280, 720};
-    std::unique_ptr<engine::testing::Harness> h;
-    std::unique_ptr<PuzzleBot> bot;
-    GameGUI* gui = nullptr;
-    Level3* gorge = nullptr;
+    // Into a catcher's zone until its close-up is open.
+    void CloseUp(LaserCatcher* c, const std::string& leg) {
+        WaitIdle();
+        Walk(leg, [c] { return c->_controlsActive; });
+        ASSERT_TRUE(RunUntil([c] { return c->_controlsActive && !c->_isPanning; }, 10))
+            << c->gameObject()->name << " gives no close-up";
+    }
+    // Turns the open catcher's head with a held key until the target catches its beam, then eases
+    // back with short taps when the head has turned past it.
+    void TurnUntilCaught(LaserCatcher* target) {
+        bool caught = false;
+        SDL_Scancode way = SDL_SCANCODE_D;
+        for (SDL_Scancode key : {SDL_SCANCODE_D, SDL_SCANCODE_A}) {
+            bot->Hold(key, true);
+            caught = RunUntil([&] { return target->IsCatching(); }, 12);
+            bot->Hold(key, false);
+            way = key;
+            if (caught) break;
+        }
+        ASSERT_TRUE(caught) << target->gameObject()->name << " never catches the beam";
+        const SDL_Scancode back = way == SDL_SCANCODE_D ? SDL_SCANCODE_A : SDL_SCANCODE_D;
+        for (int tap = 0; tap < 40 && !target->IsCatching(); ++tap) {
+            bot->Hold(back, true);
+            bot->Frames(1);
+            bot->Hold(back, false);
+            bot->Frames(2);
+        }
+        ASSERT_TRUE(target->IsCatching()) << "the head turned past " << target->gameObject()->name;
+    }
+    void LeaveCloseUp(LaserCatcher* c) {
+        if (!c->_controlsActive) return;
+        engine::Transform* exit = LaserUIController::Instance()->transform()->Find("Exit");
+        ASSERT_NE(exit, nullptr);
+        bot->ClickElement(exit->gameObject());
+        ASSERT_TRUE(RunUntil([c] { return !c->_controlsActive && !c->_isPanning; }, 5)) << "no way out";
+    }
+    // The second catcher is raised first, so that it stands in the way of the first one's beam; the
+    // beam then runs from the generator through the first and the second into the third.
+    void Lasers() {
+        auto& catchers = level->gateLaserCatchers;
+        GoRound(level->gateTarnel1->transform()->position(), {0, 0, 42}, "out of the tower");
+        CloseUp(catchers[1].Get(), "toCatcher2");
+        LeaveCloseUp(catchers[1].Get());
+        CloseUp(catchers[0].Get(), "toCatcher1");
+        ASSERT_TRUE(RunUntil([&] { return level->hints[Level3::Catcher1Hint]->IsCompleted; }, 5))
+            << "the generator's beam does not reach the first catcher";
+        TurnUntilCaught(catchers[1].Get());
+        EXPECT_TRUE(level->hints[Level3::Catcher2Hint]->IsCompleted);
+        LeaveCloseUp(catchers[0].Get());
+        CloseUp(catchers[1].Get(), "toCatcher2FromCatcher1");
+        TurnUntilCaught(catchers[2].Get());
+        ASSERT_TRUE(
+            RunUntil([&] { return level->hints[Level3::Gate3StonesHint]->IsAvailable() && Idle(); }, 20))
+            << "the stones do not lift";
+        EXPECT_GT(level->stonesAnimator->transform()->position().y, 3);
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::StonesCheckpoint);
+        EXPECT_TRUE((*Stored().puzzleBoxesStates)[0]);
+    }
+
+    // The three puzzles by gate 3 in any order: the first arms the relay, the third fires it.
+    void Gate3() {
+        PuzzleSlots* wheels = level->puzzleSlotsGate3.Get();
+        Enter(wheels, "toGate3Lock");
+        TurnWheels(wheels);
+        WaitSolved(wheels);
+        EXPECT_EQ(level->Gate3PuzzlesCompleted(), 1);
+        EXPECT_TRUE(level->hints[Level3::Gate3WheelsHint]->IsCompleted);
+        PuzzleButtons* stones = level->puzzleButtonsGate3.Get();
+        Enter(stones, "toGate3Buttons");
+        PressStones(stones);
+        WaitSolved(stones);
+        EXPECT_FALSE(level->gate3->IsOpened());
+        Solve(level->puzzleFLGate3.Get(), "toGate3FL");
+        ASSERT_TRUE(RunUntil([&] { return level->gate3->IsOpened() && Idle(); }, 25)) << "gate 3 stays shut";
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::Gate3Checkpoint);
+        EXPECT_TRUE(Saved("puzzle1_gate3") && Saved("puzzle2_gate3") && Saved("puzzle3_gate3"));
+    }
+
+    // Presses a sequence station's stone on its button and waits for it to land.
+    void PressStation(PuzzleSequence* station, int id) {
+        engine::Transform* press = station->transform()->Find("Canvas/Press" + std::to_string(id));
+        ASSERT_NE(press, nullptr) << station->gameObject()->name << " has no stone " << id;
+        bot->ClickElement(press->gameObject());
+        bot->Seconds(1.2);
+    }
+    void LeaveView(PuzzleBase* p) {
+        if (!p->IsActive()) return;
+        bot->Press(SDL_SCANCODE_BACKSPACE);
+        ASSERT_TRUE(RunUntil([p] { return !p->IsActive() && !p->isPanning; }, 5)) << "no way out";
+    }
+    // The bridge tower turns after each of its puzzles and sinks after the last; the stations' order
+    // (shown beside their stones) then builds the bridge.
+    void Bridge() {
+        WaitIdle();
+        Walk("toBridgeTower");
+        Tarnel* tower = level->bridgeTarnel1.Get();
+        SolveTier(tower, 1, Tarnel::RotateDuration + 0.5);
+        ASSERT_TRUE(RunUntil([&] { return !tower->gameObject()->activeInHierarchy() && Idle(); }, 15))
+            << "the bridge tower does not sink";
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::BridgeTowerDoneCheckpoint);
+        PuzzleSequence* a = level->puzzleSequenceBridge.Get();
+        engine::GameObject* second = engine::GameObject::Find("bridgeSeqB");
+        PuzzleSequence* b = second ? second->GetComponent<PuzzleSequence>() : nullptr;
+        ASSERT_NE(b, nullptr);
+        Enter(a, "toStationA");
+        PressStation(a, 2);
+        LeaveView(a);
+        Enter(b, "toStationB");
+        PressStation(b, 3);
+        ASSERT_TRUE(RunUntil([b] { return !b->IsActive() && !b->isPanning; }, 5))
+            << "the full station stays open";
+        Enter(a, "backToStationA");
+        PressStation(a, 1);
+        ASSERT_TRUE(RunUntil([&] { return !level->bridgeCollider->activeSelf() && Idle(); }, 30))
+            << "the bridge is not built";
+        EXPECT_TRUE(Saved("sequence_bridge"));
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::BridgeCheckpoint);
+    }
+    // Over the bridge: the one-line puzzle raises the centre tower and the side towers, whose puzzles
+    // light the lasers and open the abyss door.
+    void Abyss() {
+        Solve(level->abyssPuzzleOneLine.Get(), "toAbyss");
+        ASSERT_TRUE(RunUntil([&] { return TierShown(level->abyssTarnel2.Get(), 1) && Idle(); }, 40))
+            << "the side towers do not rise";
+        SolveTier(level->abyssTarnel1.Get(), 1);
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::AbyssTower1Checkpoint);
+        EXPECT_FALSE(level->abyssDoor->IsOpened());
+        SolveTier(level->abyssTarnel2.Get(), 1);
+        ASSERT_TRUE(RunUntil([&] { return level->abyssDoor->IsOpened() && Idle(); }, 30))
+            << "the abyss door stays shut";
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level3::AbyssDoorCheckpoint);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(level->abyssLasers[i]->IsActive()) << "laser " << i;
+    }
+    // The final door's slide opens the final gate; the end zone ends the chapter and the shell hands
+    // over through the story to chapter 5.
+    void FinalDoor() {
+        PuzzleSlide* slide = level->finalDoorPuzzle.Get();
+        Enter(slide, "toFinalDoor");
+        SwipeSlide(slide);
+        ASSERT_TRUE(RunUntil([&] { return level->finalDoor->IsOpened() && Idle(); }, 15))
+            << "the final gate stays";
+        EXPECT_TRUE(Saved("abyss_final"));
+        const engine::Ref<Level3> alive(level);
+        Walk("toEnd", [&] { return !alive || alive->EndSequence().levelFinished; });
+        ASSERT_TRUE(RunUntil([&] { return !alive || alive->EndSequence().levelFinished; }, 5))
+            << "the end zone does not end the chapter";
+        EXPECT_TRUE(Stored().isCompleted);
+        EXPECT_EQ(StoredRecord().currentLevel, 5);
+        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter5"); }, 90)) << "chapter 5 is not in play";
+    }
+
+    Level3* level = nullptr;
 };
 
-TEST_F(Chapter4Playthrough, TheBotFinishesTheGorgeAcrossThreeResumesAndTheRecordHoldsItsCompletion) {
-    SaveData returning = GameSettings::NewSaveData();
-    returning.firstStart = false;
-    returning.gdprAccepted = true;
-    returning.tutorialStep = 2;
-    returning.currentLevel = Chapter;
-    StoreRecord(returning);
+TEST_F(Chapter4Playthrough, TheBotOpensTheCaveAndTheAnimatedGateAndRaisesTheGateTower) {
+    EnterChapter();
+    EXPECT_TRUE(level->hints[Level3::CaveHint]->IsAvailable());
+    EXPECT_FALSE(level->caveCrystalGate->IsOpened());
+    Cave();
+    AnimatedGate();
 
-    BootIntoChapter();
+    // A fresh start finds both gates open and the player at the animated gate's checkpoint.
+    EnterChapter();
+    EXPECT_TRUE(level->caveCrystalGate->IsOpened());
+    EXPECT_EQ(level->AnimatedGateCompletedPuzzles(), 2);
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[0]->position()), 0.3f);
+    GateTower();
+
+    // The tower stands at its second tier, the generator's beam on and the catchers waiting.
+    EnterChapter();
+    EXPECT_EQ(level->GateTarnelTier(), 2);
+    EXPECT_TRUE(level->gateLaser->IsActive());
+    EXPECT_TRUE(level->gateLaserCatchers[0]->_isInteractable);
+    EXPECT_TRUE(Idle()) << "no show replays";
+}
+
+TEST_F(Chapter4Playthrough, TheBotRoutesTheBeamThroughTheCatchersAndOpensGate3) {
+    EnterChapter();
     Cave();
     AnimatedGate();
     GateTower();
     Lasers();
-    EXPECT_EQ(StoredGorge().lastTarnelInteraction, Level3::StonesCheckpoint);
 
-    // Resume at the lifted stones: the beam path stands, the stones are up, gate 3's hint is next.
-    BootIntoChapter();
-    for (const auto& stone : gorge->stoneColliders)
+    // A fresh start at the lifted stones: they lift again, the beam path stands and gate 3's stones
+    // hint is on offer.
+    EnterChapter();
+    for (const auto& stone : level->stoneColliders)
         EXPECT_FALSE(stone->enabled());
-    EXPECT_TRUE(gorge->gateLaserCatchers[0]->IsCompleted() && gorge->gateLaserCatchers[1]->IsCompleted());
-    EXPECT_TRUE(gorge->caveCrystalGate->IsOpened());
-    EXPECT_EQ(gorge->gateTarnel1->CurrentTier(), 1);
-    EXPECT_TRUE(gorge->hints[4]->IsAvailable());
+    EXPECT_TRUE(RunUntil([&] { return level->stonesAnimator->transform()->position().y > 3; }, 4));
+    EXPECT_TRUE(level->gateLaserCatchers[0]->IsCompleted() && level->gateLaserCatchers[1]->IsCompleted());
+    EXPECT_TRUE(level->hints[Level3::Gate3StonesHint]->IsAvailable());
     Gate3();
-    Bridge();
-    EXPECT_EQ(StoredGorge().lastTarnelInteraction, Level3::BridgeCheckpoint);
 
-    // Resume with the bridge built: it stays built, the tower gone, gate 3 open with its music.
-    BootIntoChapter();
-    EXPECT_FALSE(gorge->bridgeCollider->activeSelf());
-    EXPECT_FALSE(gorge->bridgeTarnel1->gameObject()->activeSelf());
-    EXPECT_TRUE(gorge->gate3->IsOpened());
-    EXPECT_TRUE(gorge->puzzleSequenceBridge->IsCompleted());
-    Abyss();
-    EXPECT_EQ(StoredGorge().lastTarnelInteraction, Level3::AbyssDoorCheckpoint);
-
-    // Resume at the open abyss door, then the final door and the end zone.
-    BootIntoChapter();
-    EXPECT_TRUE(gorge->abyssDoor->IsOpened());
-    EXPECT_TRUE(gorge->abyssLasers[0]->IsActive() && gorge->abyssLasers[3]->IsActive());
-    FinalDoor();
-    ASSERT_TRUE(Run([&] { return StoredGorge().isCompleted; }, 3)) << "the finish step never ran";
-    const auto& events = Analytics::Instance()->sentEvents;
-    EXPECT_NE(std::find(events.begin(), events.end(), "level4_gorge_finished"), events.end());
-    ASSERT_TRUE(Run([&] { return !h->scenes().GetSceneByName("Chapter4"); }, 20)) << "never handed over";
-    const SaveData stored = StoredRecord();
-    EXPECT_EQ(stored.currentLevel, Chapter + 1);
-    EXPECT_NE(std::find(stored.gameProgress.begin(), stored.gameProgress.end(), "level4"),
-              stored.gameProgress.end());
-    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+    EnterChapter();
+    EXPECT_TRUE(level->gate3->IsOpened());
+    EXPECT_EQ(level->Gate3PuzzlesCompleted(), 3);
 }
 
 } // namespace
+
+TEST_F(Chapter4Playthrough, TheBotBuildsTheBridgeCrossesTheAbyssAndFinishesTheChapter) {
+    EnterChapter();
+    Cave();
+    AnimatedGate();
+    GateTower();
+    Lasers();
+    Gate3();
+    Bridge();
+
+    // A fresh start with the bridge built: the tower stays sunk and the way over stands.
+    EnterChapter();
+    EXPECT_FALSE(level->bridgeCollider->activeSelf());
+    EXPECT_FALSE(level->bridgeTarnel1->gameObject()->activeSelf());
+    EXPECT_TRUE(level->puzzleSequenceBridge->IsCompleted());
+    Abyss();
+
+    // A fresh start at the open abyss door, then the final door and the hand-off.
+    EnterChapter();
+    EXPECT_TRUE(level->abyssDoor->IsOpened());
+    EXPECT_TRUE(level->abyssLasers[0]->IsActive() && level->abyssLasers[3]->IsActive());
+    FinalDoor();
+}

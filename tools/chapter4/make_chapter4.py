@@ -88,16 +88,17 @@ def tower(oid, pos, tiers, steps, active=True):
               "effectPivot": ref(f"{oid}Glow", "Transform"), "effectMesh": ref(f"{oid}GlowMesh", "MeshRenderer"),
               "dust": ref(f"{oid}Dust", "ParticleSystem"),
               "completionCameraTarget": ref(f"{oid}View", "Transform"), "tierSteps": steps}
-    sides = [([0, -1.2], 0), ([1.2, 0], -90), ([0, 1.2], 180), ([-1.2, 0], 90)]
+    # Far enough out that the zones before neighbouring panels do not meet at the corners.
+    sides = [([0, -1.6], 0), ([1.6, 0], -90), ([0, 1.6], 180), ([-1.6, 0], 90)]
     obj(oid, pos=pos, rot=[-90, 0, 0], active=active, comps=[fields])
     obj(f"{oid}Base", parent=oid)
     obj(f"{oid}Body", parent=oid)
     obj(f"{oid}Dust", "Dust", parent=oid, comps=[{"type": "ParticleSystem", "playOnAwake": False}])
     # Undoes the root's turn so that everything on the body stands upright.
     obj(f"{oid}Up", parent=f"{oid}Body", rot=[90, 0, 0])
-    box(f"{oid}Mesh", [0, 2, 0], [2, 10, 2], "GreyboxRamp", parent=f"{oid}Up", layer=BEAM)
+    box(f"{oid}Mesh", [0, 2, 0], [3, 10, 3], "GreyboxRamp", parent=f"{oid}Up", layer=BEAM)
     obj(f"{oid}Glow", "Glow", parent=f"{oid}Up")
-    obj(f"{oid}GlowMesh", "GlowMesh", pos=[0, 2, 0], scale=[2.2, 10.2, 2.2], parent=f"{oid}Glow",
+    obj(f"{oid}GlowMesh", "GlowMesh", pos=[0, 2, 0], scale=[3.2, 10.2, 3.2], parent=f"{oid}Glow",
         comps=[{"type": "MeshFilter", "mesh": "primitive:Box"},
                {"type": "MeshRenderer", "enabled": False, "materials": [g.material("GreyboxGlow")]}])
     for t, puzzles in enumerate(tiers):
@@ -248,7 +249,8 @@ puzzle_prefab("abyssOneLine", "OneLine5", [0, 0, 92])
 tower("abyssTower1", [-6, 0, 97], [[("Lines3", "PuzzleLines"), ("OneLine4", "PuzzleOneLine")]], [-6])
 tower("abyssTower2", [6, 0, 97], [[("Lines4", "PuzzleLines"), ("Lines3", "PuzzleLines")]], [-6])
 tower("abyssCenter", [0, 0, 100], [], [], active=False)
-for i, (x, z) in enumerate(((-14, 95), (-14, 99), (14, 95), (14, 99), (-10, 102))):
+# The lit bases stand by the side walls, their zones clear of the towers' panels.
+for i, (x, z) in enumerate(((-17, 95), (-17, 99), (17, 95), (17, 99), (-17, 102.5))):
     catcher(f"abyssBase{i}", f"AbyssBase{i}", [x, 0, z], active_on_awake=True, lasers=[])
     shooter(f"abyssLaser{i}", [x, 2.2, z], [-90, 0, 0])
     view(f"abyssView{i}", [x * 0.5, 4, z - 8], [x, 2, z])
