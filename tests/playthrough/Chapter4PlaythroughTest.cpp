@@ -300,7 +300,7 @@ protected:
             << "the end zone does not end the chapter";
         EXPECT_TRUE(Stored().isCompleted);
         EXPECT_EQ(StoredRecord().currentLevel, 5);
-        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter5"); }, 90)) << "chapter 5 is not in play";
+        ExpectStoryInto("Chapter5");
     }
 
     Level3* level = nullptr;
