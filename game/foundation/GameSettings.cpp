@@ -145,7 +145,9 @@ bool GameSettings::SaveAll() {
         engine::Log::Error("No record store: progress is kept in memory only");
         return false;
     }
-    if (!SetStringValue(SaveDataKey, WriteSaveDataJson(saveData))) return false;
+    SaveData stored = saveData;
+    if (continueLevel >= 0) stored.currentLevel = continueLevel;
+    if (!SetStringValue(SaveDataKey, WriteSaveDataJson(stored))) return false;
     if (!store->Flush()) {
         engine::Log::Error(
             "The record could not be written; it stays in memory and the next save tries again");

@@ -23,6 +23,10 @@ public:
     using MusicSettingChanged = engine::Event<float>;
 
     SaveData saveData;
+    // While a replay moves the current level back to the replayed chapter: the chapter to continue
+    // with afterwards, which the stored record keeps as its current level, so that leaving the game
+    // during the replay loses nothing. -1 when no replay runs.
+    int continueLevel = -1;
     // The chapter (or credits) scene last loaded on top of the host scene; null when there is none.
     engine::Scene* levelScene = nullptr;
     SoundsSettingChanged OnSoundChanged;

@@ -73,16 +73,16 @@ void PuzzleBox::LightSlot(int slot, const engine::Color& tint, bool setTint) {
 }
 
 engine::Routine PuzzleBox::TintSlot(int slot, float seconds) {
-    engine::MeshRenderer* renderer = _renderer.Get();
-    engine::Material* material = nullptr;
-    if (renderer && slot >= 0 && slot < static_cast<int>(renderer->sharedMaterials.size()))
-        material = renderer->sharedMaterials[static_cast<size_t>(slot)].get();
     float t = 0;
     while (t < 1) {
         t += engine::Time::DeltaTime() / seconds;
-        if (material && material->HasProperty(TintProperty))
-            material->SetColor(TintProperty,
-                               engine::Color::LerpUnclamped(UnlitTint(), engine::Color::White(), t));
+        // Looked up each frame: another slot lighting meanwhile gives the renderer new materials.
+        engine::MeshRenderer* renderer = _renderer.Get();
+        if (renderer && slot >= 0 && slot < static_cast<int>(renderer->sharedMaterials.size()))
+            if (engine::Material* material = renderer->sharedMaterials[static_cast<size_t>(slot)].get();
+                material && material->HasProperty(TintProperty))
+                material->SetColor(TintProperty,
+                                   engine::Color::LerpUnclamped(UnlitTint(), engine::Color::White(), t));
         co_await engine::WaitForEndOfFrame();
     }
 }
@@ -139,7 +139,7 @@ void PuzzleBox::CheckCompleted(bool lookPeek) {
 engine::Routine PuzzleBox::IE_Complete(bool lookPeek) {
     co_await engine::WaitForSeconds(_completeDelay);
     if (PuzzleBase* hidden = hiddenPuzzle.Get()) hidden->gameObject()->SetActive(true);
-    CameraDirector* director = CameraDirector::Instance();
+    const engine::Ref<CameraDirector> director = CameraDirector::Instance();
     if (engine::Transform* target = openCameraTarget.Get(); target && director && _lookAtOpening) {
         if (lookPeek)
             director->PeekAtTarget(target, 3.3f, 1.2f);
@@ -150,11 +150,11 @@ engine::Routine PuzzleBox::IE_Complete(bool lookPeek) {
     PlayBoxSound(&AudioGame::puzzleBoxOpen);
     LightSlot(0, UnlitTint(), false);
     co_await StartCoroutine(TintSlot(0, 0.6f));
-    engine::Transform* lid = boxDoorHandle.Get();
     float t = 0;
     while (t < 1) {
         t += engine::Time::DeltaTime() / 2.4f;
-        if (lid) lid->SetLocalRotation(engine::Slerp(_lidRest, OpenLidRotation(), t));
+        if (engine::Transform* lid = boxDoorHandle.Get())
+            lid->SetLocalRotation(engine::Slerp(_lidRest, OpenLidRotation(), t));
         co_await engine::WaitForEndOfFrame();
     }
     if (!openCameraTarget && _goToFPS && _lookAtOpening && director) director->GoToFPSCamera();

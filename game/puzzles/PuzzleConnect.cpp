@@ -106,8 +106,8 @@ engine::Routine PuzzleConnect::IE_Swipe(Direction dir) {
     const int n = _grid.PointNeighbour(c, dir);
     const int moved = PointAt(c);
     const int target = PointAt(n);
-    engine::Transform* a = _points[moved].square.Get();
-    engine::Transform* b = target >= 0 ? _points[target].square.Get() : nullptr;
+    const engine::Ref<engine::Transform> a = _points[moved].square;
+    const engine::Ref<engine::Transform> b = target >= 0 ? _points[target].square : nullptr;
     const engine::Vector3 aEnd = b ? b->position() : engine::Vector3{0, 0, 0};
     const engine::Vector3 bEnd = a ? a->position() : engine::Vector3{0, 0, 0};
     if (auto* audio = AudioManager::Instance(); audio && AudioGame::Instance())
@@ -176,6 +176,8 @@ engine::Routine PuzzleConnect::IE_Complete() {
 engine::Routine PuzzleConnect::IE_Reset() {
     PlayEffect(false);
     co_await engine::WaitForSeconds(1);
+    // Help taken during the flash has solved the puzzle: there is no failed try left to undo.
+    if (isCompleted) co_return;
     std::fill(_gridMatrix.begin(), _gridMatrix.end(), 0);
     for (size_t i = 0; i < _points.size(); ++i) {
         auto& p = _points[i];

@@ -200,6 +200,8 @@ engine::Routine PuzzleSlide::IE_Complete() {
 engine::Routine PuzzleSlide::IE_Reset() {
     PlayEffect(false);
     co_await engine::WaitForSeconds(1);
+    // Help taken during the flash has solved the puzzle: there is no failed try left to undo.
+    if (isCompleted) co_return;
     ClearPath();
     _grid.Reset();
     SyncMatrix();

@@ -80,7 +80,8 @@ engine::Routine PuzzleSlotsHint::IE_Spin(float duration) {
     float t = 0;
     const int places = static_cast<int>(parents.size());
     std::vector<int> counters(places, 0);
-    std::vector<engine::Transform*> shown(places, nullptr);
+    // Weak: a copy may go with its display between frames.
+    std::vector<engine::Ref<engine::Transform>> shown(places);
     for (int i = 0; i < places; ++i) {
         counters[i] = engine::Random::Range(0, SpinCounterBound);
         engine::Transform* place = parents[i].Get();
@@ -94,11 +95,11 @@ engine::Routine PuzzleSlotsHint::IE_Spin(float duration) {
             auto& copies = _spinTransforms[i];
             if (counters[i] >= _spinFrameChange && !copies.empty()) {
                 Show(shown[i], false);
-                engine::Transform* next =
-                    copies[engine::Random::Range(0, static_cast<int>(copies.size()))].Get();
-                // With one copy there is no other to change to.
-                while (copies.size() > 1 && next == shown[i])
-                    next = copies[engine::Random::Range(0, static_cast<int>(copies.size()))].Get();
+                engine::Ref<engine::Transform> next =
+                    copies[engine::Random::Range(0, static_cast<int>(copies.size()))];
+                // With one copy there is no other to change to; one gone meanwhile is no longer shown.
+                while (copies.size() > 1 && shown[i] && next == shown[i])
+                    next = copies[engine::Random::Range(0, static_cast<int>(copies.size()))];
                 shown[i] = next;
                 Show(shown[i], true);
                 counters[i] = 0;
@@ -107,7 +108,7 @@ engine::Routine PuzzleSlotsHint::IE_Spin(float duration) {
         }
         co_await engine::WaitForEndOfFrame();
     }
-    for (auto* s : shown)
-        Show(s, false);
+    for (const auto& s : shown)
+        Show(s.Get(), false);
     SetCodeVisible(true);
 }

@@ -357,9 +357,10 @@ void GameGUI::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
     SetActive(menuGOs, false);
     SetMenuCameraActive(false);
     _activeLevel = engine::Engine::Current().FindObjectOfType<LevelBase>();
+    // A chapter starts with no hint on offer: an index kept from before a reload or a hand-off would
+    // name a hint of another load, and the poll would never offer it.
     HintButton* hint = HintButton::Instance();
-    if (hint)
-        if (UIAlpha* button = hint->helpButtonEffect.Get()) button->gameObject()->SetActive(false);
+    if (hint) hint->HideHintButton(true, false);
 
     SetHintContainerVisible(!(IsCameraCinematic() && StoryActive()));
     InitSettings();

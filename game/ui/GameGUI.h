@@ -314,6 +314,4 @@ private:
     bool _sceneHandlersRegistered = false;
     // The tile selected for keyboard and gamepad navigation.
     int _chaptersScrollIndex = -1;
-    // The chapter to continue with, kept while a replay moves the stored one back.
-    int _continueLevel = -1;
 };

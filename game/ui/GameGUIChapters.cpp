@@ -173,9 +173,9 @@ void GameGUI::OnLevelSelected(int id) {
         if (id != settings->GetGameProgressLevelID()) _shouldReturnToMenu = true;
     }
     DefaultClick();
-    // A replay moves the stored chapter back for its reloads; the one to continue with comes back
-    // when the list or the menu is reached again.
-    if (_shouldReturnToMenu && _continueLevel < 0) _continueLevel = data.currentLevel;
+    // A replay moves the current chapter back for its reloads; the one to continue with stays in the
+    // stored record and comes back when the list or the menu is reached again.
+    if (_shouldReturnToMenu && settings->continueLevel < 0) settings->continueLevel = data.currentLevel;
     data.currentLevel = id;
     if (CustomCursor* cursor = CustomCursor::Instance()) cursor->Visible(false);
     if (LevelView* tile =
@@ -187,10 +187,9 @@ void GameGUI::OnLevelSelected(int id) {
 }
 
 void GameGUI::RestoreContinueLevel() {
-    if (_continueLevel < 0) return;
-    if (GameSettings* settings = GameSettings::Instance()) {
-        settings->saveData.currentLevel = _continueLevel;
-        settings->SaveAll();
-    }
-    _continueLevel = -1;
+    GameSettings* settings = GameSettings::Instance();
+    if (!settings || settings->continueLevel < 0) return;
+    settings->saveData.currentLevel = settings->continueLevel;
+    settings->continueLevel = -1;
+    settings->SaveAll();
 }

@@ -112,7 +112,9 @@ void GameGUI::LoadLevel() {
     }
     _shouldReturnToMenu = false;
     SetActive(menuGOs, true);
-    DeactivateLoading(0, 0);
+    // The cover stays up over a finished chapter: the way to the list lifts it once the chapter is
+    // unloaded and the list is there.
+    if (isLevelLoaded) Fade(0, true, true);
     SetScreen(ActiveScreen::chapters);
     StartCoroutine(IE_GoToChapters());
 }

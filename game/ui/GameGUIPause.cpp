@@ -10,6 +10,7 @@
 #include "game/ui/CustomCursor.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/HintButton.h"
+#include "game/ui/UIAlpha.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ void GameGUI::OnPauseButton() {
 
 void GameGUI::OnPauseButton(bool instant) {
     // Only a chapter in play pauses; while it is being entered or left the cover is up and the leave
-    // would freeze under a paused clock.
+    // would freeze under a paused clock. The same holds for a chapter's own fade to black at its end:
+    // the pause panel would open under the cover.
     if (isPaused || _currentScreen != ActiveScreen::game || _inTransition) return;
+    if (UIAlpha* cover = fade.Get(); cover && cover->gameObject()->activeInHierarchy()) return;
 
     InputManager* input = InputManager::Instance();
     if (input && input->CurrentInput() == InputTypes::Touch && !instant)

@@ -293,10 +293,10 @@ void GameGUI::OnResetButton() {
     }
     DefaultClick();
     if (Analytics* analytics = Analytics::Instance()) analytics->LogProgressReset();
+    settings->continueLevel = -1;
     settings->ResetProgress();
     settings->SaveAll();
     _shouldReturnToMenu = false;
-    _continueLevel = -1;
     SetActive(resetContainerGO, false);
     InitChapters();
     OnContinueButton();

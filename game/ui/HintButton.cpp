@@ -85,12 +85,14 @@ engine::Routine HintButton::IE_CheckHints() {
         LevelBase* level = ActiveLevel();
         if (!gui || !gui->IsInGame() || !level || level->hints.empty()) co_return;
         if (StoryManager* story = StoryManager::Instance(); story && story->IsStoryActive) co_return;
+        // The last ready hint is offered, and only once: offering each ready one in turn would swap
+        // the offer back and forth and replay the button's fade every pass.
+        int offer = -1;
         for (int i = 0; i < static_cast<int>(level->hints.size()); ++i) {
             HintBase* hint = level->hints[static_cast<size_t>(i)].Get();
-            if (hint && !hint->IsCompleted && hint->IsAvailable() && hint->IsActiveWhenAvailable &&
-                i != activeHintIndex)
-                ShowHintButton(i);
+            if (hint && !hint->IsCompleted && hint->IsAvailable() && hint->IsActiveWhenAvailable) offer = i;
         }
+        if (offer >= 0 && offer != activeHintIndex) ShowHintButton(offer);
         co_await engine::WaitForSeconds(PollInterval);
     }
 }

@@ -69,6 +69,16 @@ TEST_F(ConnectPuzzleTest, ASwipeFromAPointSwapsItWithItsNeighbourInHalfASecond) 
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(ConnectPuzzleTest, ASquareRemovedDuringASwapEndsTheSwapWithoutIt) {
+    PuzzleConnect* p = Open();
+    Swipe(p, "Text0", {150, 20});
+    harness.RunSeconds(0.2);
+    engine::Object::Destroy(Object("Square1"));
+    harness.RunSeconds(0.5);
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(p->_gridMatrix, (std::vector<int>{2, 1, 1, 0, 3, 0, 0, 0, 0}));
+}
+
 TEST_F(ConnectPuzzleTest, SwipesTowardsNothingAreIgnoredAndUseNoSwap) {
     PuzzleConnect* p = Open();
     Swipe(p, "Text0", {0, -150});  // empty cell below
@@ -115,6 +125,33 @@ TEST_F(ConnectPuzzleTest, HelpSolvesWithoutMovingAndLocksSwipes) {
     harness.RunSeconds(1.1);
     EXPECT_EQ(p->_gridMatrix, (std::vector<int>{1, 2, 1, 0, 3, 0, 0, 0, 0}));
     EXPECT_EQ(swipes, 0);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ConnectPuzzleTest, HelpAskedForDuringTheFailureFlashKeepsTheSolvedLayout) {
+    std::string objects = Grid(1);
+    const std::string type = R"("type": "PuzzleConnect",)";
+    objects.replace(objects.find(type), type.size(), type + HelpDeskFields + ",");
+    auto* p = Load<PuzzleConnect>(objects + ", " + HelpDeskObjects);
+    p->isActive = true;
+    p->afterCompletionAction += [this] { ++completions; };
+    p->OnSwipeCompleted += [this] { ++swipes; };
+    Swipe(p, "Text3", {0, 150}); // 3 up with 2 uses up the limit unsolved
+    harness.RunSeconds(1.7);
+    ASSERT_TRUE(p->isShowingHelpDesk) << "a mistake offers help";
+    Swipe(p, "Text3", {0, 150});
+    harness.RunSeconds(0.7);
+    ASSERT_FALSE(p->IsCompleted());
+    const std::vector<int> failed = p->_gridMatrix;
+    PressKey(engine::KeyCode::H);
+    ASSERT_TRUE(p->IsCompleted()) << "the help key solves the puzzle";
+    harness.RunSeconds(1.2);
+    EXPECT_EQ(p->_gridMatrix, failed) << "the reset put back the start layout";
+    EXPECT_EQ(p->GetGridMatrix(), failed);
+    const int before = swipes;
+    Swipe(p, "Text0", {150, 0});
+    harness.RunSeconds(0.6);
+    EXPECT_EQ(swipes, before) << "input stays locked on the solved puzzle";
     EXPECT_EQ(completions, 1);
 }
 

@@ -81,6 +81,17 @@ TEST_F(PuzzleBoxTest, EachCountLightsItsOwnOrnamentEvenWhenCountsComeTogether) {
     EXPECT_TRUE(Lit(3));
 }
 
+TEST_F(PuzzleBoxTest, AnOrnamentLitAgainDuringItsTintEndsFullyLit) {
+    box->PuzzleCompleted(true, true, false);
+    harness.RunSeconds(1.5); // lit at 1 s, then tinted for 3 s
+    ASSERT_TRUE(Lit(1));
+    // A restore gives the slot a fresh material while the tint runs on.
+    box->SetPuzzlesCompleted(1, false);
+    harness.RunSeconds(3);
+    EXPECT_TRUE(Lit(1));
+    EXPECT_FALSE(Lit(2)) << "no other slot lights";
+}
+
 TEST_F(PuzzleBoxTest, TheFourthCountOpensTheBoxAndRevealsTheHiddenPuzzle) {
     for (int i = 0; i < 3; ++i)
         box->PuzzleCompleted(true, true, false);

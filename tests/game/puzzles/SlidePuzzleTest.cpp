@@ -120,6 +120,39 @@ TEST_F(SlidePuzzleTest, HelpAndRestoreFillTheGridAndLockInput) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(SlidePuzzleTest, HelpAskedForDuringTheFailureFlashIsNotUndoneByTheReset) {
+    auto* p = Load<PuzzleSlide>(R"({"id": "puzzle", "name": "Slide", "components": [{"type": "PuzzleSlide",
+        "gridWidth": 3, "gridMatrix": [1, 0, 0, 0, -1, 0, 0, 0, 0], "startPoint": {"index": 1, "gridPosition": 0},
+        )" + std::string(HelpDeskFields) +
+                                "}]}, " + HelpDeskObjects);
+    p->isActive = true;
+    p->afterCompletionAction += [this] { ++completions; };
+    p->OnSwipeCompleted += [this] { ++swipes; };
+    auto fail = [&] {
+        Slide(p, D::right);
+        p->RequestSlide(D::left);
+        harness.RunSeconds(0.2);
+        ASSERT_TRUE(p->blockTouches) << "the failure flash runs";
+    };
+    fail();
+    harness.RunSeconds(1);
+    ASSERT_TRUE(p->isShowingHelpDesk) << "a mistake offers help";
+    fail();
+    PressKey(engine::KeyCode::H);
+    ASSERT_TRUE(p->IsCompleted()) << "the help key solves the puzzle";
+    harness.RunSeconds(1.2);
+    EXPECT_TRUE(p->IsCompleted());
+    EXPECT_EQ(p->gridMatrix, (std::vector<int>{1, 1, 1, 1, -1, 1, 1, 1, 1})) << "the solution stays";
+    EXPECT_TRUE(p->blockTouches) << "input stays locked on the solved puzzle";
+    EXPECT_FALSE(p->isShowingHelpDesk);
+    const int before = swipes;
+    Drag(p, {0, 0});
+    Drag(p, {0, -300});
+    harness.RunSeconds(0.3);
+    EXPECT_EQ(swipes, before);
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(SlidePuzzleTest, EachCoveredCellGetsALinePieceThatLaterSlidesDrawAbove) {
     auto* p = Load<PuzzleSlide>(R"({"id": "puzzle", "name": "Slide", "components": [{"type": "PuzzleSlide",
         "gridWidth": 3, "gridMatrix": [1, 0, 0, 0, -1, 0, 0, 0, 0], "startPoint": {"index": 1, "gridPosition": 0},

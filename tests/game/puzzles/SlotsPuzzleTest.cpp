@@ -133,6 +133,19 @@ TEST_F(SlotsPuzzleTest, ASpinEndsShowingTheCode) {
         EXPECT_TRUE(t->gameObject()->activeSelf());
 }
 
+TEST_F(SlotsPuzzleTest, APlaceRemovedDuringASpinLeavesTheOthersShowingTheCode) {
+    PuzzleSlots* p = Open("4321");
+    p->InitCode();
+    auto* hint = Object("Display")->GetComponent<PuzzleSlotsHint>();
+    hint->SpinCode(0.5f);
+    harness.RunSeconds(0.1);
+    engine::Object::Destroy(Object("Place0"));
+    harness.RunSeconds(0.6);
+    ASSERT_EQ(hint->CodeTransforms().size(), 4u);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_TRUE(hint->CodeTransforms()[i]->gameObject()->activeSelf()) << i;
+}
+
 TEST_F(SlotsPuzzleTest, ADisplayWithoutSpinCopiesKeepsShowingItsCode) {
     auto* p = Load<PuzzleSlots>(Lock("4321", false));
     auto* hint = Object("Display")->GetComponent<PuzzleSlotsHint>();

@@ -156,6 +156,37 @@ TEST_F(ChapterSelect, AReplayEndsBackOnTheListAndKeepsTheChapterToContinueWith) 
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
+TEST_F(ChapterSelect, AGameClosedDuringAReplayContinuesWithTheChapterInOrder) {
+    OpenList(Progress(3, 4, 3));
+    Tile(1)->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
+    settings->SaveAll(); // as the replayed chapter saves its steps
+    EXPECT_EQ(StoredRecord().currentLevel, 3) << "the stored record keeps the chapter to continue with";
+    // Closed during the replay and started again.
+    h.reset();
+    Boot();
+    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
+    EXPECT_EQ(settings->saveData.currentLevel, 3);
+}
+
+TEST_F(ChapterSelect, AReplaysReturnKeepsTheCoverUpUntilTheListIsThere) {
+    OpenList(Progress(3, 4, 3));
+    Tile(1)->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
+    // The chapter's finish covers the screen, then hands over.
+    gui->Fade(0, true, true);
+    settings->CompleteLevel("level1");
+    gui->EndLevel();
+    float lowest = 1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!gui->chaptersCanvasGO->activeSelf()) lowest = std::min(lowest, gui->fade->Value());
+            return gui->CurrentScreen() == ActiveScreen::chapters && !Covered();
+        },
+        8));
+    EXPECT_FLOAT_EQ(lowest, 1) << "the finished chapter shows while it unloads";
+}
+
 TEST_F(ChapterSelect, ADraggedTileDoesNotOpenAndAPressDoes) {
     OpenList(Progress(3, 4, 3));
     int clicked = -1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/HintButton.h"
+#include "game/ui/UIAlpha.h"
 #include "game/world/HintBase.h"
 #include "game/world/Level0LookHint.h"
 
@@ -44,6 +46,14 @@ protected:
         popup = hintButton->helpPopupGO.Get();
         question = hintButton->helpPopupAvailable.Get();
 
+        chapter = LoadChapter();
+        level = LevelBase::Instance();
+        gui->OnSceneLoaded(*chapter, engine::LoadSceneMode::Additive);
+    }
+    ~HintButtonTest() override { engine::Time::SetTimeScale(1); }
+
+    // The chapter scene, as each load of it brings it.
+    engine::Scene* LoadChapter() {
         std::string objects;
         std::string refs;
         for (int i = 0; i < 4; ++i) {
@@ -54,17 +64,15 @@ protected:
                        std::to_string(i) + R"(", "IsActiveWhenAvailable": true}]},)";
             refs += std::string(i ? "," : "") + R"({"ref": ")" + id + "/" + type + R"("})";
         }
-        chapter = h.LoadSceneJson(R"({"objects": [)" + objects +
-                                      R"({"id": "level", "name": "Level", "components": [{"type": "LevelBase",
+        engine::Scene* scene =
+            h.LoadSceneJson(R"({"objects": [)" + objects +
+                                R"({"id": "level", "name": "Level", "components": [{"type": "LevelBase",
                                       "LEVEL_ID": "level_1", "hints": [)" +
-                                      refs + "]}]}]}",
-                                  "Level_1");
+                                refs + "]}]}]}",
+                            "Level_1");
         EXPECT_TRUE(h.ContentErrors().empty()) << h.ContentErrors().front();
-        level = LevelBase::Instance();
-        gui->OnSceneLoaded(*chapter, engine::LoadSceneMode::Additive);
+        return scene;
     }
-    ~HintButtonTest() override { engine::Time::SetTimeScale(1); }
-
     engine::GameObject* Make(const std::string& name) { return engine::GameObject::Create(name, host); }
     HintBase* Hint(int i) { return level->hints[static_cast<size_t>(i)].Get(); }
     void Ready(int i, bool activeWhenAvailable = true) {
@@ -154,6 +162,44 @@ TEST_F(HintButtonTest, ThePollSkipsHintsThatAreNotForItAndTheLastQualifyingHintW
     Ready(2);
     h.RunSeconds(1.05);
     EXPECT_EQ(hintButton->activeHintIndex, 2) << "hints 1 and 2 qualify, 3 is completed";
+}
+
+TEST_F(HintButtonTest, TwoReadyHintsMakeOneSteadyOfferWhoseFadeIsNotReplayed) {
+    Ready(1);
+    Ready(2);
+    hintButton->StartHintPoll();
+    h.RunSeconds(2.6);
+    ASSERT_EQ(hintButton->activeHintIndex, 2) << "the last ready hint";
+    ASSERT_TRUE(Shown());
+    const UIAlpha* fade = hintButton->helpButtonEffect.Get();
+    ASSERT_FLOAT_EQ(fade->Value(), 1) << "faded in";
+    float lowest = 1;
+    for (int frame = 0; frame < 60; ++frame) { // three passes of the poll
+        h.RunFrames(1);
+        lowest = std::min(lowest, fade->Value());
+    }
+    EXPECT_FLOAT_EQ(lowest, 1) << "the button fades in again every second";
+    EXPECT_EQ(hintButton->activeHintIndex, 2);
+}
+
+TEST_F(HintButtonTest, AChapterLoadedAgainOffersTheHintThatWasOnOffer) {
+    Ready(2);
+    hintButton->StartHintPoll();
+    h.RunSeconds(2.05);
+    ASSERT_EQ(hintButton->activeHintIndex, 2);
+    ASSERT_TRUE(Shown());
+    // A reset of the chapter (or the story handing over to the next) unloads it and loads it afresh.
+    h.scenes().UnloadSceneAsync(chapter);
+    h.RunFrames(2);
+    chapter = LoadChapter();
+    level = LevelBase::Instance();
+    ASSERT_NE(level, nullptr);
+    h.RunFrames(1);
+    EXPECT_FALSE(Shown()) << "the new load starts without an offer";
+    Ready(2);
+    h.RunSeconds(2.05);
+    EXPECT_EQ(hintButton->activeHintIndex, 2);
+    EXPECT_TRUE(Shown()) << "the reloaded chapter skips its hint";
 }
 
 TEST_F(HintButtonTest, APuzzleTakesTheOfferAwayAndThePollBringsItBackAfterwards) {

@@ -175,6 +175,20 @@ TEST_F(ShellTest, PauseStopsTheClockAndContinueGivesTheControlsBack) {
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
+TEST_F(ShellTest, NoPauseOpensUnderTheCoverOfAChaptersEndFade) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    h->RunSeconds(0.5);
+    // What a chapter's finish does before it hands over: the cover fades in.
+    gui->Fade(0, true, false);
+    h->RunSeconds(0.3);
+    ASSERT_TRUE(Covered());
+    PressEscape(*h);
+    EXPECT_FALSE(gui->IsPaused());
+    EXPECT_FALSE(gui->pauseGO->activeSelf()) << "the pause panel opened under the cover";
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
 TEST_F(ShellTest, OnTouchTheFirstTapOnTheFadedPauseButtonOnlyBringsItBack) {
     BootIntoMenu(1);
     EnterChapterFromMenu("Chapter1");
