@@ -277,6 +277,10 @@ gate("finalGate", 111, [0, 2.2, 106])
 obj("endZone", "EndZone", pos=[0, 1, 115], comps=[
     {"type": "BoxCollider", "isTrigger": True, "size": [10, 2, 2]}, {"type": "ActionTrigger", "TriggerTag": "Player"}])
 
+# ---- Art pieces off the way: in the cave, beside the gate tower and on the far side of the abyss ----
+CHAPTER4_ART = [[-12, 0, 4], [15, 0, 30], [-10, 0, 89]]
+add(g.art_boards("art", 4, CHAPTER4_ART))
+
 # ---- Hints, checkpoints and the level script ----
 # Each hint looks at what its step needs: the cave's stones, the three catchers, gate 3's stones and the
 # lock's code.
@@ -287,7 +291,7 @@ for i, (x, z) in enumerate(checkpoints):
     obj(f"checkpoint{i}", f"Checkpoint{i}", pos=[x, 0.92, z])
 view("outro", [0, 6, 108], [0, 2, 120])
 
-level = {"type": "Level3", "LEVEL_ID": "level4", "ArtPieces": 0,
+level = {"type": "Level3", "LEVEL_ID": "level4", "ArtPieces": len(CHAPTER4_ART),
          "_levelCompletedAchievement": 4, "_levelExpertAchievement": 12,
          "_levelGeniusAchievement": 19,
          "cameraOutroTarget": ref("outro", "Transform"),
@@ -330,4 +334,5 @@ obj("level", "Level", comps=[level])
 obj("player", prefab="prefabs/Player.json", pos=[0, 0.92, 2], overrides=g.PLAYER_OVERRIDES)
 
 g.write(OUT, objects)
+g.write_art_cards([len(CHAPTER4_ART)], first=4)
 print(f"wrote {OUT}: {len(objects)} objects")
