@@ -219,9 +219,24 @@ protected:
             points.push_back(CellOnScreen(p, cell));
         bot->Drag(points);
     }
+    // Watches the memory grid's show to its end, then draws each line it showed, in its order and
+    // direction, as a stroke of its own.
+    void RedrawFlashLines(PuzzleFlashLine* p) {
+        engine::Ref<PuzzleFlashLine> alive(p);
+        ASSERT_TRUE(RunUntil([&] { return !alive || !alive->IsShowing(); }, 30))
+            << p->gameObject()->name << " never ends its show";
+        for (const FlashSequence& group : p->_sequences)
+            for (const FlashSegment& line : group.Segments) {
+                std::vector<engine::Vector2> points;
+                for (int cell : line.Sequence)
+                    points.push_back(CellOnScreen(p, cell));
+                bot->Drag(points);
+            }
+    }
     // A tower's grid puzzle, whichever kind it is.
     void DrawGrid(PuzzleBase* p) {
         if (auto* lines = dynamic_cast<PuzzleLines*>(p)) return DrawLines(lines);
+        if (auto* flash = dynamic_cast<PuzzleFlashLine*>(p)) return RedrawFlashLines(flash);
         auto* oneLine = dynamic_cast<PuzzleOneLine*>(p);
         ASSERT_NE(oneLine, nullptr) << p->gameObject()->name << " is not drawn with lines";
         DrawOneLine(oneLine);

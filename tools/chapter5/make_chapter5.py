@@ -194,9 +194,9 @@ def buttons_hint(id_, pos):
                 collider=False, material="GreyboxGlow")
 
 
-buttons_hint("buttonsHint", [-4, 0, 0])
-ornament("buttonsOrnament", [-4, 3.4, 0])
-target("buttonsOrnamentLookAt", [-4, 2.5, -5], (8, 0, 0))
+buttons_hint("buttonsHint", [-4.5, 0, -2.5])
+ornament("buttonsOrnament", [-4.5, 3.4, -2.5])
+target("buttonsOrnamentLookAt", [-4.5, 2.5, -7.5], (8, 0, 0))
 tower("baseTower", [0, 0, 14], 2, ["Lines3", "Lines4", "OneLine4", "FlashLine4"])
 
 # ---- bridge gates -----------------------------------------------------------------------------------
