@@ -4,22 +4,14 @@
 
 const std::vector<KnownGap>& KnownGaps() {
     static const std::vector<KnownGap> gaps = {
-        // The host scene: the gamepad icon, the chapter list's pictures, two panel
-        // tweens and the hint button's lit icon are not made yet.
-        {"MainMenu", "references", "GameGUI._gamepadIcon", "the gamepad icon is not in the host scene yet"},
-        {"MainMenu", "references", "PlayerController._controlsFade",
-         "the on-screen controls' fade comes with them"},
-        {"MainMenu", "references", "GameGUI.chaptersScale", "the chapter list opens without its scale tween"},
-        {"MainMenu", "references", "GameGUI.settingsScale",
-         "the settings panel opens without its scale tween"},
+        // The host scene: the chapter list's pictures are not made yet.
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
-        {"MainMenu", "references", "HintButton.helpIconON", "the hint button has no lit icon yet"},
-        // The tutorial and the chapters.
-        {{"Chapter1", "Chapter4", "Chapter7"},
+        // Chapters 3 to 7.
+        {{"Chapter4", "Chapter7"},
          "references",
          "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {{"Tutorial", "Chapter1", "Chapter2", "Chapter3", "Chapter4", "Chapter5", "Chapter6", "Chapter7"},
+        {{"Chapter3", "Chapter4", "Chapter5", "Chapter6", "Chapter7"},
          "puzzles",
          "has no help desk",
          "the grid panels' help desks come with their layout generator"},

@@ -187,7 +187,7 @@ def exit_button(obj_id, canvas, size):
 
 def buttons(obj_id, prefab, position, rotation=None):
     """Push stones with the pattern of a stone prefab, as blocks on the panel, each under a pointer
-    square that presses it, and presses the ones a held pointer passes over."""
+    square (the stone's button) that presses it, and presses the ones a held pointer passes over."""
     c = prefab_component(prefab, "PuzzleButtons")
     n = len(c["code"])
     side = int(round(n ** 0.5))
@@ -207,12 +207,13 @@ def buttons(obj_id, prefab, position, rotation=None):
         objs.append({"id": sid + "Touch", "name": f"Touch{i + 1}", "parent": cv,
                      "rect": {"anchoredPosition": [(x - (side - 1) / 2) * 400 * step, ((side - 1) / 2 - y) * 400 * step],
                               "sizeDelta": [400 * step * 0.9, 400 * step * 0.9]},
-                     "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]},
+                     "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]}, {"type": "Button"},
                                     {"type": "EventTrigger", "triggers": [
                                         {"eventID": 2, "callback": [{"target": board, "method": "OnPointerDown", "arg": i + 1}]},
                                         {"eventID": 0, "callback": [{"target": board, "method": "OnPointerEnter", "arg": i + 1}]},
                                         {"eventID": 3, "callback": [{"target": board, "method": "OnPointerUp"}]}]}]})
-        stones.append({"myTransform": ref(sid, "Transform"), "mySelection": ref(sid + "Touch", "RectTransform")})
+        stones.append({"myTransform": ref(sid, "Transform"), "myButton": ref(sid + "Touch", "Button"),
+                       "mySelection": ref(sid + "Touch", "RectTransform")})
     fields["buttons"] = stones
     fields["exitButton"] = ref(cv + "Exit", "Button")
     objs.append(exit_button(cv + "Exit", cv, 400))
@@ -351,7 +352,9 @@ def slide(obj_id, prefab, position, rotation=None):
               "exitButton": ref(obj_id + "ExitButton", "Button"),
               "completionEffect": ref(obj_id + "Flash", "UIImage"),
               "linePrefab": ref(obj_id + "Line", "Transform"), "_linesParent": ref(cv, "Transform")}
-    objs = panel(obj_id, obj_id, "PuzzleSlide", fields, position, rotation)
+    desk, desk_fields = grid.help_desk(obj_id, obj_id + "Display", cv, size)
+    fields.update(desk_fields)
+    objs = panel(obj_id, obj_id, "PuzzleSlide", fields, position, rotation) + desk
     objs += [
         {"id": cv, "name": "Canvas", "parent": obj_id, "rect": {"anchoredPosition": [0, 0], "sizeDelta": [size, size]},
          "transform": {"position": [0, 1.6, -0.01], "scale": [1.0 / size, 1.0 / size, 1]},

@@ -107,6 +107,36 @@ Canvas DpadGlow() {
     return c;
 }
 
+// A warm disc that a "?" is written over: the lit state of the hint button and the panels' help
+// buttons, bright enough to read as "help is here".
+Canvas HelpLit() {
+    Canvas c(96, 96);
+    for (int ring = 0; ring < 4; ++ring) {
+        const float r = 46 - ring * 2.5f;
+        c.Fill([r](float x, float y) { return Circle(x, y, 48, 48, r); }, {1, 0.85f, 0.4f, 0.18f});
+    }
+    auto disc = [](float x, float y) { return Circle(x, y, 48, 48, 36); };
+    c.Fill(disc, {1, 0.93f, 0.62f, 1});
+    c.Stroke(disc, 4, {1, 1, 1, 1});
+    return c;
+}
+
+// A pad in outline: body, grips, d-pad and two face buttons, shown when the pad takes over.
+Canvas PadIcon() {
+    Canvas c(128, 96);
+    auto body = [](float x, float y) {
+        return std::min(
+            {RoundedBox(x, y, 64, 40, 46, 20, 18), Circle(x, y, 30, 60, 18), Circle(x, y, 98, 60, 18)});
+    };
+    c.Fill(body, kShade);
+    c.Stroke(body, 5, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 36, 42, 11, 3.5f, 1); }, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 36, 42, 3.5f, 11, 1); }, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 88, 36, 5); }, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 100, 48, 5); }, kWhite);
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +158,8 @@ int main(int argc, char** argv) {
         {"shoulder", Shoulder()},
         {"dpad", Dpad()},
         {"dpad_glow", DpadGlow()},
+        {"help_lit", HelpLit()},
+        {"pad_icon", PadIcon()},
     };
     for (const auto& [name, canvas] : images) {
         const std::string path = (out / (std::string(name) + ".png")).string();

@@ -63,6 +63,30 @@ def anchor_objects(key, cell, color, width):
         "buttonText": {"ref": base + "Label"}, "canvas": {"ref": "canvas/Canvas"}}
 
 
+def help_desk(prefix, display, canvas, size):
+    """A grid panel's help desk: a marker on the display's lower left corner that swings open after a
+    mistake, and the button beside the grid that asks for the solution. Returns its objects (ids under
+    prefix) and the puzzle's fields for them."""
+    desk, pivot, marker, button = (prefix + n for n in ("helpDesk", "helpPivot", "helpMarker", "help"))
+    objects = [
+        {"id": desk, "name": "HelpDesk", "parent": display, "transform": {"position": [-0.7, -0.5, 0]},
+         "components": [{"type": "MeshColorLerp", "_renderer": {"ref": marker + "/MeshRenderer"},
+                         "_from": [1, 0.93, 0.62, 1], "_to": [1, 1, 1, 1], "_duration": 0.15}]},
+        {"id": pivot, "name": "Pivot", "parent": desk},
+        {"id": marker, "name": "Marker", "parent": pivot,
+         "transform": {"position": [0, 0.08, -0.6], "scale": [0.05, 0.16, 0.6]},
+         "components": [{"type": "MeshFilter", "mesh": "primitive:Box"},
+                        {"type": "MeshRenderer", "materials": ["materials/GreyboxGlow.json"]}]},
+        {"id": button, "name": "HelpButton", "parent": canvas, "rect": rect([-size / 2 - 60, -size / 2], 80),
+         "components": [{"type": "UIImage", "sprite": "ui/gamepad/help_lit.png"}, {"type": "Button"},
+                        {"type": "EventTrigger"}]},
+        {"id": button + "Label", "name": "Label", "parent": button, "rect": rect([0, 0], 80),
+         "components": [{"type": "Text", "text": "?", "fontSize": 44, "alignment": 4, "color": [0.1, 0.1, 0.1, 1],
+                         "raycastTarget": False}]},
+    ]
+    return objects, {"helpDeskGO": {"ref": desk}, "helpButtonGO": {"ref": button}}
+
+
 def build(name, layout):
     width = layout["gridWidth"]
     kind = layout["type"]
@@ -138,7 +162,9 @@ def build(name, layout):
         {"id": "flash", "name": "Flash", "parent": "canvas", "rect": rect([0, 0], size),
          "components": [{"type": "UIImage", "enabled": False, "raycastTarget": False}]},
     ]
-    return {"objects": head + objects + anchors}
+    desk, fields = help_desk("", "display", "canvas", size)
+    puzzle.update(fields)
+    return {"objects": head + desk + objects + anchors}
 
 
 def write_prefab(path, name, layout):

@@ -304,9 +304,12 @@ protected:
         engine::Transform* t = gui->settingsContainerGO->transform()->Find("Title");
         return t ? t->gameObject()->GetComponent<engine::Text>()->text : "";
     }
+    // The settings screen grows in each time it shows; a player reaches into it once it has.
+    void GrowIn() { h->RunSeconds(0.3); }
     // Opens the reset question from the settings screen and checks that its answers are under the
     // pointer once it has grown in.
     void OpenResetQuestion() {
+        GrowIn();
         ClickOn(Child(gui->settingsContainerGO, "Reset"));
         ASSERT_TRUE(Shown(gui->resetContainerGO));
         ASSERT_FALSE(Shown(gui->settingsContainerGO));
@@ -341,6 +344,7 @@ TEST_F(SettingsByPointer, TheResetQuestionOpensCancelsAndOpensAgainWithItsAnswer
         EXPECT_TRUE(Shown(gui->settingsContainerGO));
         OpenResetQuestion();
         ClickOn(Child(gui->resetContainerGO, "No"));
+        GrowIn();
         ClickOn(Child(gui->settingsContainerGO, "Continue"));
         ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu; }, 2));
         EXPECT_EQ(StoredRecord().gameProgress.size(), 1u) << "nothing was reset";
@@ -353,6 +357,7 @@ TEST_F(SettingsByPointer, TheResetQuestionOpensCancelsAndOpensAgainWithItsAnswer
             h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, false); });
             ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::settings; }, 2));
             EXPECT_EQ(Title(), "Paused");
+            GrowIn();
             ClickOn(gui->quitButton->gameObject());
             ASSERT_TRUE(
                 RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 8));
@@ -373,6 +378,7 @@ TEST_F(SettingsByPointer, TheChosenLanguageAndQualityHoldAtTheNextStart) {
     ASSERT_EQ(engine::LocalizationManager::CurrentLanguageCode(), "en");
     ASSERT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
     ClickOn(Settings());
+    GrowIn();
     ClickOn(gui->qualityDown.Get());
     // The language's next step sits on the row of its value.
     const float row =
