@@ -40,9 +40,10 @@ protected:
     }
     LaserCannon* Cannon() { return level->_laserCannon.Get(); }
 
-    // The record of a player who has completed the three end towers, its solved forms taken from the
-    // chapter as it loads: a first start of the chapter, then the record written whole for the next.
-    void StoreEndTowersDone() {
+    // The record of a player who has completed towers 1 to the last given and every step up to the
+    // end towers, standing at the checkpoint: the solved forms are taken from the chapter as it loads
+    // at a first start, then the record is written whole for the next.
+    void StoreTowersDone(int lastTower, int checkpoint) {
         EnterChapter();
         auto progress = std::make_shared<LevelProgress>(LevelId, true);
         progress->isPlayed = true;
@@ -51,7 +52,7 @@ protected:
             {level->_firstTarnel.Get(), 1},  {level->_secondTarnel.Get(), 2}, {level->_thirdTarnel.Get(), 3},
             {level->_fourthTarnel.Get(), 4}, {level->_fifthTarnel.Get(), 5},  {level->_sixthTarnel.Get(), 6}};
         for (const auto& [tower, n] : towers)
-            for (int tier = 1; tier <= (n <= 2 ? 2 : 1); ++tier) {
+            for (int tier = 1; n <= lastTower && tier <= (n <= 2 ? 2 : 1); ++tier) {
                 LevelProgress::TierSlots slots;
                 for (PuzzleBase* p : tower->GetTier(tier)) {
                     auto* lines = dynamic_cast<PuzzleLines*>(p);
@@ -70,7 +71,7 @@ protected:
         keys["stone2"] = PuzzleProgress{level->_stonePuzzle2->GetCode()};
         progress->triggerStates.emplace();
         progress->puzzleBoxesStates.emplace();
-        progress->lastTarnelInteraction = 8;
+        progress->lastTarnelInteraction = checkpoint;
         SaveData data = StoredRecord();
         data.levelsProgress = std::vector<std::shared_ptr<LevelProgress>>{progress};
         StoreWholeRecord(data);
@@ -116,6 +117,26 @@ protected:
         bot->MouseButton(SDL_BUTTON_LEFT, false);
     }
 
+    // A tower's tier of line panels, walking the leg to the first.
+    void SolveTier(Tarnel* tower, int tier, const std::string& leg) {
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (PuzzleBase* p : tower->GetTier(tier))
+                    if (!p->gameObject()->activeInHierarchy()) return false;
+                return Idle();
+            },
+            25))
+            << tower->gameObject()->name << " does not rise";
+        bool first = true;
+        for (PuzzleBase* p : tower->GetTier(tier)) {
+            Enter(p, first ? leg : "");
+            first = false;
+            DrawLines(dynamic_cast<PuzzleLines*>(p));
+            WaitSolved(p);
+        }
+        EXPECT_EQ(tower->GetTierProgress(tier - 1), LevelProgress::TierSize);
+    }
+
     Level5* level = nullptr;
 };
 
@@ -150,8 +171,23 @@ TEST_F(Chapter6Playthrough, TheArrivalThePlateAndTheCannonsFirstShot) {
     EXPECT_FALSE(level->_endLevelTrigger->IsActive());
 }
 
+TEST_F(Chapter6Playthrough, TheThreeEndTowersFromTheirPanelsWakeTheSwappingPuzzle) {
+    StoreTowersDone(3, 6);
+    EnterChapter();
+    for (Tarnel* t : {level->_fourthTarnel.Get(), level->_fifthTarnel.Get(), level->_sixthTarnel.Get()})
+        EXPECT_EQ(t->CurrentTier(), 0) << "the end towers stand from the cubes' step";
+    SolveTier(level->_fourthTarnel.Get(), 1, "toTower4");
+    SolveTier(level->_fifthTarnel.Get(), 1, "toTower5");
+    EXPECT_EQ(Stored().lastTarnelInteraction, 4);
+    SolveTier(level->_sixthTarnel.Get(), 1, "toTower6");
+    PuzzleConnect* connect = level->_connectPuzzle.Get();
+    ASSERT_TRUE(RunUntil([&] { return Idle() && connect->interactableCollider->enabled(); }, 20))
+        << "the swapping puzzle does not wake";
+    EXPECT_EQ(Stored().lastTarnelInteraction, 8);
+}
+
 TEST_F(Chapter6Playthrough, FromTheEndTowersTheCrystalWakesTheTreeFallsAndChapter7Follows) {
-    StoreEndTowersDone();
+    StoreTowersDone(6, 8);
     EnterChapter();
     PuzzleConnect* connect = level->_connectPuzzle.Get();
     ASSERT_TRUE(RunUntil([&] { return Idle() && connect->interactableCollider->enabled(); }, 20))
