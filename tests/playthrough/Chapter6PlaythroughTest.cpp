@@ -3,11 +3,15 @@
 // the swapping puzzle that wakes the crystal, a fresh start of the game on the stored record, the shot at
 // the tree, the tree outro and the fall into the hole it opens, until the shell hands over to chapter 7.
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "game/foundation/Analytics.h"
 #include "game/levels/Level5.h"
 #include "game/levels/TreeOutroDirector.h"
 #include "game/puzzles/ConnectSolver.h"
+#include "game/puzzles/PuzzleButtonsHelper.h"
+#include "game/puzzles/PuzzleButtonsLaser.h"
 #include "game/puzzles/PuzzleConnect.h"
 #include "game/puzzles/PuzzleStone.h"
 #include "game/world/ActionTrigger.h"
@@ -20,6 +24,18 @@
 namespace {
 
 constexpr const char* LevelId = "level_8stones";
+
+// The chapter's keys in the order they are saved, up to the island's turn and up to the cubes.
+const std::vector<std::string>& UpToIsland() {
+    static const std::vector<std::string> keys = {"laser1",   "apples1", "symbols", "crystal1",
+                                                  "crystal2", "apples2", "island"};
+    return keys;
+}
+std::vector<std::string> UpToCubes() {
+    std::vector<std::string> keys = UpToIsland();
+    keys.insert(keys.end(), {"stone1", "stone2", "laser_buttons", "floating_cubes"});
+    return keys;
+}
 
 class Chapter6Playthrough : public BotPlaythrough {
 protected:
@@ -40,10 +56,10 @@ protected:
     }
     LaserCannon* Cannon() { return level->_laserCannon.Get(); }
 
-    // The record of a player who has completed towers 1 to the last given and every step up to the
-    // end towers, standing at the checkpoint: the solved forms are taken from the chapter as it loads
-    // at a first start, then the record is written whole for the next.
-    void StoreTowersDone(int lastTower, int checkpoint) {
+    // The record of a player who has completed towers 1 to the last given and the steps of the keys,
+    // standing at the checkpoint: the solved forms are taken from the chapter as it loads at a first
+    // start, then the record is written whole for the next.
+    void StoreProgress(int lastTower, const std::vector<std::string>& keys, int checkpoint) {
         EnterChapter();
         auto progress = std::make_shared<LevelProgress>(LevelId, true);
         progress->isPlayed = true;
@@ -61,14 +77,16 @@ protected:
                 }
                 (*progress->tierPuzzles)["p" + std::to_string(n) + "t" + std::to_string(tier)] = slots;
             }
-        auto& keys = progress->levelPuzzles.emplace();
-        for (const char* key : {"laser1", "apples1", "apples2", "island", "laser_buttons", "floating_cubes"})
-            keys[key] = std::nullopt;
-        keys["symbols"] = PuzzleProgress{std::vector<int>{0, 1, 2, 3}};
-        keys["crystal1"] = PuzzleProgress{std::vector<int>{1}};
-        keys["crystal2"] = PuzzleProgress{std::vector<int>{3}};
-        keys["stone1"] = PuzzleProgress{level->_stonePuzzle1->GetCode()};
-        keys["stone2"] = PuzzleProgress{level->_stonePuzzle2->GetCode()};
+        // Each step's key with what it saves.
+        const std::map<std::string, std::optional<PuzzleProgress>> saves = {
+            {"symbols", PuzzleProgress{std::vector<int>{0, 1, 2, 3}}},
+            {"crystal1", PuzzleProgress{std::vector<int>{1}}},
+            {"crystal2", PuzzleProgress{std::vector<int>{3}}},
+            {"stone1", PuzzleProgress{level->_stonePuzzle1->GetCode()}},
+            {"stone2", PuzzleProgress{level->_stonePuzzle2->GetCode()}}};
+        auto& saved = progress->levelPuzzles.emplace();
+        for (const std::string& key : keys)
+            saved[key] = saves.count(key) ? saves.at(key) : std::nullopt;
         progress->triggerStates.emplace();
         progress->puzzleBoxesStates.emplace();
         progress->lastTarnelInteraction = checkpoint;
@@ -97,10 +115,10 @@ protected:
     }
 
     // Walking into the cannon's reach takes its controls.
-    void TakeCannon() {
+    void TakeCannon(const std::string& leg = "toCannon") {
         WaitIdle();
         LaserCannon* cannon = Cannon();
-        Walk("toCannon", [&] { return cannon->_controlsActive; });
+        Walk(leg, [&] { return cannon->_controlsActive; });
         ASSERT_TRUE(RunUntil([&] { return cannon->_controlsActive && !cannon->_isPanning; }, 5))
             << "the cannon is not taken";
     }
@@ -108,13 +126,34 @@ protected:
     // The crosshair onto a target, then the mouse button fires.
     void ShootAt(const engine::Vector3& target, const std::string& tag) {
         LaserCannon* cannon = Cannon();
-        ASSERT_TRUE(bot->AimByScreen(target));
+        // The shot flies along the barrel, beside the camera: the sight is the barrel's line at the
+        // target's distance, where the crosshair shows on it.
+        engine::Ref<engine::Transform> muzzle = cannon->_projectileSpawn;
+        const auto sight = [muzzle, target] {
+            if (!muzzle) return target;
+            return muzzle->position() + muzzle->forward() * engine::Distance(muzzle->position(), target);
+        };
+        ASSERT_TRUE(bot->AimByScreen(target, 6, sight));
         ASSERT_TRUE(RunUntil([&] { return cannon->_currentTargetTag == tag; }, 1))
-            << "the crosshair is not on " << tag;
+            << "the crosshair is not on " << tag << " but on "
+            << cannon->_currentTargetTag.value_or("nothing");
         // The button alone: a pointer move would turn the barrel.
         bot->MouseButton(SDL_BUTTON_LEFT, true);
         bot->Frames(2);
         bot->MouseButton(SDL_BUTTON_LEFT, false);
+    }
+
+    // Each stone turned rightwards by its button beside it until it stands as its hint shows.
+    void TurnStones(PuzzleStone* p) {
+        const std::vector<int> code = p->GetCode();
+        for (size_t i = 0; i < code.size(); ++i)
+            for (int turn = 0; turn < 4 && p->_currentStoneIndex[i] != code[i]; ++turn) {
+                engine::GameObject* button = engine::GameObject::Find("Right_" + std::to_string(i));
+                ASSERT_NE(button, nullptr) << "no turn button beside stone " << i;
+                bot->ClickElement(button);
+                ASSERT_TRUE(RunUntil([&] { return !p->IsTurning(); }, 3));
+                bot->Seconds(0.2);
+            }
     }
 
     // A tower's tier of line panels, walking the leg to the first.
@@ -171,8 +210,40 @@ TEST_F(Chapter6Playthrough, TheArrivalThePlateAndTheCannonsFirstShot) {
     EXPECT_FALSE(level->_endLevelTrigger->IsActive());
 }
 
+TEST_F(Chapter6Playthrough, OnTheTurnedIslandTheStonesAndTheShotBoardRaiseTowerThree) {
+    StoreProgress(2, UpToIsland(), 3);
+    EnterChapter();
+    for (auto [stone, key, leg] : {std::tuple{level->_stonePuzzle1.Get(), "stone1", "toStone1"},
+                                   std::tuple{level->_stonePuzzle2.Get(), "stone2", "toStone2"}}) {
+        Enter(stone, leg);
+        TurnStones(stone);
+        WaitSolved(stone);
+        ASSERT_TRUE(RunUntil([&] { return Saved(key); }, 3));
+    }
+    EXPECT_EQ(Stored().lastTarnelInteraction, 7);
+    // The hint board grows the shot board's code, then the cannon wakes facing the island.
+    PuzzleButtonsHelper* hint = level->_islandButtons.Get();
+    auto shown = [&](size_t i) { return hint->buttons[i]->localScale().x > 0.5f; };
+    ASSERT_TRUE(RunUntil([&] { return shown(4); }, 10)) << "the hint board shows nothing";
+    bot->Seconds(2);
+    for (size_t i = 0; i < hint->code.size(); ++i)
+        EXPECT_EQ(shown(i), hint->code[i]) << "hint stone " << i;
+    bot->Seconds(4);
+    TakeCannon("toCannonFromIsland");
+    PuzzleButtonsLaser* board = level->_laserButtons.Get();
+    for (size_t i = 0; i < board->code.size(); ++i) {
+        if (!board->code[i]) continue;
+        ShootAt(board->buttons[i].myTransform->position(), PuzzleButtonsLaser::StoneTag);
+        ASSERT_TRUE(RunUntil([&] { return board->buttons[i].IsPressed(); }, 5))
+            << "stone " << i + 1 << " is missed";
+    }
+    ASSERT_TRUE(RunUntil([&] { return Saved("laser_buttons"); }, 5));
+    ASSERT_TRUE(RunUntil([&] { return level->_thirdTarnel->CurrentTier() == 0; }, 15))
+        << "tower 3 does not rise";
+}
+
 TEST_F(Chapter6Playthrough, TheThreeEndTowersFromTheirPanelsWakeTheSwappingPuzzle) {
-    StoreTowersDone(3, 6);
+    StoreProgress(3, UpToCubes(), 6);
     EnterChapter();
     for (Tarnel* t : {level->_fourthTarnel.Get(), level->_fifthTarnel.Get(), level->_sixthTarnel.Get()})
         EXPECT_EQ(t->CurrentTier(), 0) << "the end towers stand from the cubes' step";
@@ -187,7 +258,7 @@ TEST_F(Chapter6Playthrough, TheThreeEndTowersFromTheirPanelsWakeTheSwappingPuzzl
 }
 
 TEST_F(Chapter6Playthrough, FromTheEndTowersTheCrystalWakesTheTreeFallsAndChapter7Follows) {
-    StoreTowersDone(6, 8);
+    StoreProgress(6, UpToCubes(), 8);
     EnterChapter();
     PuzzleConnect* connect = level->_connectPuzzle.Get();
     ASSERT_TRUE(RunUntil([&] { return Idle() && connect->interactableCollider->enabled(); }, 20))

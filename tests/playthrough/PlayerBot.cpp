@@ -595,13 +595,14 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
            << Point(world) << " does not come under the crosshair: " << Describe();
 }
 
-::testing::AssertionResult PlayerBot::AimByScreen(const engine::Vector3& world, double seconds) {
+::testing::AssertionResult PlayerBot::AimByScreen(const engine::Vector3& world, double seconds,
+                                                  const std::function<engine::Vector3()>& sight) {
     // Pixels of look motion per pixel of offset on screen, halved at each overshoot.
     float gain = 0.3f;
     engine::Vector2 last{0, 0};
     const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
     for (int i = 0; i < frames; ++i) {
-        const engine::Vector2 off = ScreenOf(world) - ScreenCentre();
+        const engine::Vector2 off = ScreenOf(world) - (sight ? ScreenOf(sight()) : ScreenCentre());
         if (glm::length(off) < 0.015f * ScreenSize().y) return ::testing::AssertionSuccess();
         if (glm::dot(off, last) < 0) gain *= 0.5f;
         last = off;

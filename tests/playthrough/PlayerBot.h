@@ -120,9 +120,10 @@ public:
     // Turns until the world point is under the crosshair.
     ::testing::AssertionResult AimAt(const engine::Vector3& world, double seconds = 4);
     // Steers with the look device by what the screen shows alone, until the world point sits under the
-    // screen's middle: for a view the look device turns other than the player's own, as the barrel of a
-    // cannon the camera rides on.
-    ::testing::AssertionResult AimByScreen(const engine::Vector3& world, double seconds = 6);
+    // sight: the screen's middle, or where a sight the look device moves shows (a cannon's crosshair,
+    // when the camera rides beside its barrel).
+    ::testing::AssertionResult AimByScreen(const engine::Vector3& world, double seconds = 6,
+                                           const std::function<engine::Vector3()>& sight = nullptr);
     // Walks to the waypoint with the move device, turning with the look device, until there or until
     // done holds. Fails when the player stops getting closer, falls or the controls stay off.
     ::testing::AssertionResult WalkTo(const Waypoint& waypoint, const std::function<bool()>& done = nullptr,

@@ -66,7 +66,8 @@ def apples(obj_id, position, red, blue, shoot_red, shoot_blue):
 
 def laser_board(obj_id, position, parent):
     """The shot board: the stone board's layout on a slab that rises out of the island, a solid, tagged
-    stone per id that the cannon's shots press, and a pointer square over each stone."""
+    stone per id that the cannon's shots press, and a pointer square over each stone. Its face is local
+    +z, towards the cannon once the island has turned."""
     src = load_prefab("ButtonsLaserCross3")
     root = dict(src[0]["components"][0])
     display, cv = obj_id + "Display", obj_id + "Canvas"
@@ -83,22 +84,23 @@ def laser_board(obj_id, position, parent):
     out = [obj(obj_id, obj_id, position, parent=parent, components=[
                {"type": "BoxCollider", "isTrigger": True, "enabled": False, "size": [3, 3, 3], "center": [0, 0, -1.5]},
                root]),
-           obj(obj_id + "Screen", "Screen", [0, 0, 0.45], parent=obj_id,
+           obj(obj_id + "Screen", "Screen", [0, 0, -0.45], parent=obj_id,
                components=[{"type": "BoxCollider", "size": [7, 7, 0.1]}]),
            obj(display, "Display", [0, 0, 0], parent=obj_id),
-           block(obj_id + "Slab", "Slab", [0, 0, 0.4], [7.5, 7.5, 0.3], "GreyboxWall", parent=display, collider=False),
+           block(obj_id + "Slab", "Slab", [0, 0, -0.4], [7.5, 7.5, 0.3], "GreyboxWall", parent=display, collider=False),
            obj(obj_id + "Exit", "Exit", [3.6, -3.6, 0], parent=display),
            obj(obj_id + "ExitPivot", "Pivot", [0, 0, 0], parent=obj_id + "Exit"),
-           obj(obj_id + "Cam", "CameraTarget", [0, 0, -8], parent=obj_id),
+           obj(obj_id + "Cam", "CameraTarget", [0, 0, 8], [0, 180, 0], parent=obj_id),
            obj(obj_id + "Dust", "Dust", parent=obj_id, components=[{"type": "ParticleSystem", "playOnAwake": False}]),
            g.touch_canvas(cv, obj_id, 400), g.exit_button(cv + "Exit", cv, 400)]
-    out[-2]["transform"] = {"position": [0, 0, -0.3], "scale": [7.5 / 400, 7.5 / 400, 1]}
+    out[-2]["transform"] = {"position": [0, 0, 0.3], "rotation": [0, 180, 0], "scale": [7.5 / 400, 7.5 / 400, 1]}
     for s in stones:
         p = s["transform"]["position"]
         out.append(obj(f"{obj_id}{s['id']}", s["name"], [p[0] * 8, p[1] * 8, 0], scale=[2, 2, 0.4], parent=display,
                        tag="StoneButton", components=mesh("GreyboxSteps") + [{"type": "BoxCollider"}]))
+        # The canvas faces the board's front, so its x runs the other way.
         out.append({"id": f"{obj_id}{s['id']}Touch", "name": "Touch" + s["name"], "parent": cv,
-                    "rect": {"anchoredPosition": [p[0] * 8 * 400 / 7.5, p[1] * 8 * 400 / 7.5], "sizeDelta": [100, 100]},
+                    "rect": {"anchoredPosition": [-p[0] * 8 * 400 / 7.5, p[1] * 8 * 400 / 7.5], "sizeDelta": [100, 100]},
                     "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]}, {"type": "Button"}]})
     return out
 
