@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "game/foundation/Analytics.h"
+#include "game/input/PlayerController.h"
 #include "game/levels/Level5.h"
 #include "game/levels/TreeOutroDirector.h"
 #include "game/puzzles/ConnectSolver.h"
@@ -14,12 +15,18 @@
 #include "game/puzzles/PuzzleButtonsLaser.h"
 #include "game/puzzles/PuzzleConnect.h"
 #include "game/puzzles/PuzzleStone.h"
+#include "game/puzzles/PuzzleSymbol.h"
 #include "game/world/ActionTrigger.h"
 #include "game/world/AppleSpawner.h"
+#include "game/world/CrystalBox.h"
+#include "game/world/CubeSpawner.h"
 #include "game/world/LaserCannon.h"
+#include "game/world/LaserTarget.h"
+#include "game/world/SymbolSpawner.h"
 #include "game/world/Tarnel.h"
 #include "game/world/Trigger.h"
 #include "tests/playthrough/BotPlaythrough.h"
+#include <cmath>
 
 namespace {
 
@@ -31,9 +38,14 @@ const std::vector<std::string>& UpToIsland() {
                                                   "crystal2", "apples2", "island"};
     return keys;
 }
-std::vector<std::string> UpToCubes() {
+std::vector<std::string> UpToShotBoard() {
     std::vector<std::string> keys = UpToIsland();
-    keys.insert(keys.end(), {"stone1", "stone2", "laser_buttons", "floating_cubes"});
+    keys.insert(keys.end(), {"stone1", "stone2", "laser_buttons"});
+    return keys;
+}
+std::vector<std::string> UpToCubes() {
+    std::vector<std::string> keys = UpToShotBoard();
+    keys.push_back("floating_cubes");
     return keys;
 }
 
@@ -123,6 +135,13 @@ protected:
             << "the cannon is not taken";
     }
 
+    // A click where the view points: the button alone, as a pointer move would turn the view.
+    void PressButton() {
+        bot->MouseButton(SDL_BUTTON_LEFT, true);
+        bot->Frames(2);
+        bot->MouseButton(SDL_BUTTON_LEFT, false);
+    }
+
     // The crosshair onto a target, then the mouse button fires.
     void ShootAt(const engine::Vector3& target, const std::string& tag) {
         LaserCannon* cannon = Cannon();
@@ -137,10 +156,33 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return cannon->_currentTargetTag == tag; }, 1))
             << "the crosshair is not on " << tag << " but on "
             << cannon->_currentTargetTag.value_or("nothing");
-        // The button alone: a pointer move would turn the barrel.
-        bot->MouseButton(SDL_BUTTON_LEFT, true);
-        bot->Frames(2);
-        bot->MouseButton(SDL_BUTTON_LEFT, false);
+        PressButton();
+    }
+
+    // The new crystal box picked up with a click and carried over the spot of the symbol the display
+    // names, walking onto it from the north, then let go with a click.
+    void CarryBoxToNamedSpot() {
+        CrystalBox* box = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (box = level->_crystalBox.Get()) != nullptr && Idle(); }, 15))
+            << "no crystal box comes";
+        bot->Seconds(2); // it lands and grows to full size
+        ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {-20, 0, -10.3f}, 0.3f}));
+        ASSERT_TRUE(bot->AimAt(box->transform()->position()));
+        PressButton();
+        ASSERT_TRUE(RunUntil([&] { return box->IsPicked(); }, 2)) << "the box is not picked up";
+        // The display shows its symbol a moment after the box comes.
+        bot->Seconds(1.5);
+        const engine::Vector3 spot =
+            level->_symbolSpawner->GetSpawnPosition(level->_boxPuzzleSymbol->CurrentSymbolIndex());
+        ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {spot.x, 0, -9}, 0.4f}));
+        engine::Transform* pivot = PlayerController::Instance()->GetPickPivot();
+        const auto over = [&] {
+            const engine::Vector3 p = pivot->position();
+            return std::hypot(p.x - spot.x, p.z - spot.z) < 0.35f;
+        };
+        ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {spot.x, 0, spot.z - 4}, 0.3f}, over, "onto the spot"));
+        ASSERT_TRUE(box->IsPicked()) << "dropped on the way";
+        PressButton();
     }
 
     // Each stone turned rightwards by its button beside it until it stands as its hint shows.
@@ -210,6 +252,26 @@ TEST_F(Chapter6Playthrough, TheArrivalThePlateAndTheCannonsFirstShot) {
     EXPECT_FALSE(level->_endLevelTrigger->IsActive());
 }
 
+TEST_F(Chapter6Playthrough, TowerOneFromItsPanelsThenTheCrystalBoxesOnTheNamedSpots) {
+    StoreProgress(0, {"laser1", "apples1"}, -1);
+    EnterChapter();
+    SolveTier(level->_firstTarnel.Get(), 1, "toTower1Tier1");
+    SolveTier(level->_firstTarnel.Get(), 2, "toTower1Tier2");
+    ASSERT_TRUE(RunUntil([&] { return Saved("symbols"); }, 5));
+    CarryBoxToNamedSpot();
+    ASSERT_TRUE(RunUntil([&] { return Saved("crystal1"); }, 5)) << "the spot does not take the box";
+    const int first = level->_boxPuzzleSymbol->CurrentSymbolIndex();
+    EXPECT_EQ(Stored().levelPuzzles->at("crystal1")->matrix, std::vector<int>{first});
+
+    // A fresh start: the first box stands on its spot, the second comes with the next symbol.
+    EnterChapter();
+    CarryBoxToNamedSpot();
+    ASSERT_TRUE(RunUntil([&] { return Saved("crystal2"); }, 5)) << "the spot does not take the box";
+    const int second = level->_boxPuzzleSymbol->CurrentSymbolIndex();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Stored().levelPuzzles->at("crystal2")->matrix, std::vector<int>{second});
+}
+
 TEST_F(Chapter6Playthrough, OnTheTurnedIslandTheStonesAndTheShotBoardRaiseTowerThree) {
     StoreProgress(2, UpToIsland(), 3);
     EnterChapter();
@@ -240,6 +302,29 @@ TEST_F(Chapter6Playthrough, OnTheTurnedIslandTheStonesAndTheShotBoardRaiseTowerT
     ASSERT_TRUE(RunUntil([&] { return Saved("laser_buttons"); }, 5));
     ASSERT_TRUE(RunUntil([&] { return level->_thirdTarnel->CurrentTier() == 0; }, 15))
         << "tower 3 does not rise";
+}
+
+TEST_F(Chapter6Playthrough, TowerThreeThenTheFloatingCubesShotInTheHintedOrderRaiseTheEndTowers) {
+    StoreProgress(2, UpToShotBoard(), 7);
+    EnterChapter();
+    SolveTier(level->_thirdTarnel.Get(), 1, "toTower3");
+    EXPECT_EQ(Stored().lastTarnelInteraction, 6);
+    CubeSpawner* cubes = level->_floatingCubes.Get();
+    ASSERT_TRUE(RunUntil([&] { return !cubes->_targets.empty(); }, 15)) << "no cubes come";
+    // The hint display plays the order of the cubes' symbols; each cube is found by its symbol.
+    const std::vector<int> order = cubes->GetSequence();
+    TakeCannon("toCannonFromTower3");
+    for (int symbol : order) {
+        const auto at = std::find(cubes->_spawnedSymbols.begin(), cubes->_spawnedSymbols.end(), symbol);
+        ASSERT_NE(at, cubes->_spawnedSymbols.end());
+        const size_t cube = static_cast<size_t>(at - cubes->_spawnedSymbols.begin());
+        ShootAt(cubes->_targets[cube]->transform()->position(), "LaserTarget");
+        ASSERT_TRUE(RunUntil([&] { return !cubes->_targets[cube]; }, 5)) << "cube " << cube << " is missed";
+    }
+    ASSERT_TRUE(RunUntil([&] { return Saved("floating_cubes"); }, 5));
+    for (Tarnel* t : {level->_fourthTarnel.Get(), level->_fifthTarnel.Get(), level->_sixthTarnel.Get()})
+        EXPECT_TRUE(RunUntil([&] { return t->CurrentTier() == 0; }, 20))
+            << t->gameObject()->name << " stays down";
 }
 
 TEST_F(Chapter6Playthrough, TheThreeEndTowersFromTheirPanelsWakeTheSwappingPuzzle) {

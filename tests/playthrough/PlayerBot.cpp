@@ -602,8 +602,9 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
     engine::Vector2 last{0, 0};
     const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
     for (int i = 0; i < frames; ++i) {
+        // Within a few pixels: a shot at a small target far off must not graze its edge.
         const engine::Vector2 off = ScreenOf(world) - (sight ? ScreenOf(sight()) : ScreenCentre());
-        if (glm::length(off) < 0.015f * ScreenSize().y) return ::testing::AssertionSuccess();
+        if (glm::length(off) < 0.006f * ScreenSize().y) return ::testing::AssertionSuccess();
         if (glm::dot(off, last) < 0) gain *= 0.5f;
         last = off;
         const float dx = std::clamp(off.x * gain, -40.0f, 40.0f),
