@@ -241,20 +241,6 @@ protected:
         ASSERT_NE(oneLine, nullptr) << p->gameObject()->name << " is not drawn with lines";
         DrawOneLine(oneLine);
     }
-    // Watches the memory grid's show to its end, then draws each line it showed, in its order and
-    // direction, as a stroke of its own.
-    void RedrawFlashLines(PuzzleFlashLine* p) {
-        engine::Ref<PuzzleFlashLine> alive(p);
-        ASSERT_TRUE(RunUntil([&] { return !alive || !alive->IsShowing(); }, 30))
-            << p->gameObject()->name << " never ends its show";
-        for (const FlashSequence& group : p->_sequences)
-            for (const FlashSegment& line : group.Segments) {
-                std::vector<engine::Vector2> points;
-                for (int cell : line.Sequence)
-                    points.push_back(CellOnScreen(p, cell));
-                bot->Drag(points);
-            }
-    }
 
     // Presses the stones of the pattern one after the other: clicked or tapped on their squares, or
     // with the pad's selection steered onto each and Cross.
