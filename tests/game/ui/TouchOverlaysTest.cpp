@@ -121,7 +121,8 @@ TEST_F(LaserOverlay, DisableReleasesTheHeldButtonBeforeClosing) {
     EXPECT_EQ(raised, Names{});
 }
 
-// The laser overlay's fade with a real player standing at the origin.
+// The laser overlay's fade with a real player standing at the origin: whole within 2 m, gone at
+// the prefab's 4 m.
 class LaserDistance : public PlayerTest {};
 
 TEST_F(LaserDistance, TheOverlayFadesWithThePlayersDistance) {
@@ -137,7 +138,7 @@ TEST_F(LaserDistance, TheOverlayFadesWithThePlayersDistance) {
         float distance;
         float alpha;
     };
-    for (Case c : {Case{0.5f, 1}, Case{1, 1}, Case{1.5f, 1.0f / 3}, Case{2, 0}, Case{3, 0}}) {
+    for (Case c : {Case{0.5f, 1}, Case{2, 1}, Case{3, 1.0f / 3}, Case{4, 0}, Case{6, 0}}) {
         catcher->SetPosition(player + engine::Vector3(c.distance, 0, 0));
         Frame();
         EXPECT_NEAR(laser->_canvasGroup->alpha, c.alpha, 1e-4f) << c.distance;
