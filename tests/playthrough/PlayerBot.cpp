@@ -587,6 +587,9 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
             steady = 0;
             Look(glm::degrees(std::atan(off.x / focal)) * 0.7f,
                  -glm::degrees(std::atan(off.y / focal)) * 0.7f);
+            // The touch pad eases a stroke in over several frames: a correction asked for before the
+            // last has landed swings the view to and fro about the point.
+            if (device == Device::Touch) Frames(6);
         }
         Frames(1);
     }
