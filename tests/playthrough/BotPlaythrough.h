@@ -127,6 +127,12 @@ protected:
     void Walk(const std::string& leg, const std::function<bool()>& done = nullptr) {
         ASSERT_TRUE(bot->Walk(route.Leg(leg), done, leg));
     }
+    // A resume puts the player back at this checkpoint.
+    void ExpectAt(engine::Transform* checkpoint) {
+        ASSERT_NE(checkpoint, nullptr);
+        EXPECT_LT(engine::Distance(bot->Position(), checkpoint->position()), 0.3f);
+    }
+
     // Walks the leg to a puzzle, then into the zone before its panel, until its view has opened.
     void Enter(PuzzleBase* puzzle, const std::string& leg = "") {
         ASSERT_NE(puzzle, nullptr);

@@ -33,21 +33,10 @@ protected:
     PuzzleLines* Lines(int tier, int k) {
         return dynamic_cast<PuzzleLines*>(Tier(tier)[static_cast<size_t>(k)]);
     }
-    int StoredSlots(const std::string& key) {
-        const LevelProgress p = Stored();
-        if (!p.tierPuzzles || !p.tierPuzzles->count(key)) return -1;
-        const auto& slots = p.tierPuzzles->at(key);
-        return static_cast<int>(
-            std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
-    }
     bool TierShown(int tier) {
         for (PuzzleBase* p : Tier(tier))
             if (!p || !p->gameObject()->activeInHierarchy()) return false;
         return true;
-    }
-    void ExpectAt(engine::Transform* checkpoint) {
-        ASSERT_NE(checkpoint, nullptr);
-        EXPECT_LT(engine::Distance(bot->Position(), checkpoint->position()), 0.3f);
     }
 
     // The entry stones, clicked: the gate opens and checkpoint 0 is stored.
@@ -101,7 +90,7 @@ protected:
             EXPECT_FALSE(level->fingerTutorial1->activeSelf()) << "a linked line hides the finger";
         }
         if (upTo < 4) return;
-        EXPECT_EQ(StoredSlots("p1t1"), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), "p1t1"), 4);
         EXPECT_TRUE(level->hints[1]->IsCompleted);
         ASSERT_TRUE(RunUntil(
             [&] { return level->firstTarnelSlots->gameObject()->activeInHierarchy() && Idle(); }, 15))
@@ -120,7 +109,7 @@ protected:
             DrawLines(Lines(2, k));
             WaitSolved(Lines(2, k));
         }
-        EXPECT_EQ(StoredSlots("p1t2"), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), "p1t2"), 4);
         ASSERT_TRUE(RunUntil([&] { return level->hints[3]->IsCompleted && Idle(); }, 20))
             << "the tower does not complete";
     }

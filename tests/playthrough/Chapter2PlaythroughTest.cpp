@@ -42,13 +42,6 @@ protected:
             if (!p || !p->gameObject()->activeInHierarchy()) return false;
         return true;
     }
-    int StoredSlots(const std::string& key) {
-        const LevelProgress p = Stored();
-        if (!p.tierPuzzles || !p.tierPuzzles->count(key)) return -1;
-        const auto& slots = p.tierPuzzles->at(key);
-        return static_cast<int>(
-            std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
-    }
     // A tier's four puzzles, walking the leg to the first.
     void SolveTier(int tower, int tier, const std::string& leg) {
         ASSERT_TRUE(RunUntil([&] { return TierShown(tower, tier) && Idle(); }, 25))
@@ -61,7 +54,7 @@ protected:
             DrawLines(dynamic_cast<PuzzleLines*>(p));
             WaitSolved(p);
         }
-        EXPECT_EQ(StoredSlots("p" + std::to_string(tower) + "t" + std::to_string(tier)), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), "p" + std::to_string(tower) + "t" + std::to_string(tier)), 4);
     }
     void StepOn(int n) {
         Trigger* plate = Plate(n);

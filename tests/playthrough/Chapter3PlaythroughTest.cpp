@@ -44,17 +44,6 @@ protected:
             if (!p || !p->gameObject()->activeInHierarchy()) return false;
         return true;
     }
-    int StoredSlots(const std::string& key) {
-        const LevelProgress p = Stored();
-        if (!p.tierPuzzles || !p.tierPuzzles->count(key)) return -1;
-        const auto& slots = p.tierPuzzles->at(key);
-        return static_cast<int>(
-            std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
-    }
-    void ExpectAt(engine::Transform* checkpoint) {
-        ASSERT_NE(checkpoint, nullptr);
-        EXPECT_LT(engine::Distance(bot->Position(), checkpoint->position()), 0.3f);
-    }
     PuzzleSequence* Second(int i) {
         return (i == 0   ? level->secondPuzzleSequence1
                 : i == 1 ? level->secondPuzzleSequence2
@@ -127,13 +116,13 @@ protected:
     // Every tier of both towers: the fourth opens the linked boxes on the second sequences.
     void SolveTowers() {
         SolveTier(1, 1, "toTower1Tier1");
-        EXPECT_EQ(StoredSlots("p1t1"), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), "p1t1"), 4);
         SolveTier(1, 2, "toTower1Tier2");
         EXPECT_TRUE(level->hints[1]->IsCompleted);
         SolveTier(2, 1, "toTower2Tier1");
         SolveTier(2, 2, "toTower2Tier2");
         EXPECT_TRUE(level->hints[2]->IsCompleted);
-        EXPECT_EQ(StoredSlots("p2t2"), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), "p2t2"), 4);
         ASSERT_TRUE(RunUntil(
             [&] {
                 for (int i = 0; i < 3; ++i)
@@ -308,7 +297,7 @@ TEST_F(Chapter3Playthrough, TheChapterResumesOnTheWayToTheTowers) {
     EXPECT_TRUE(level->firstPuzzleSequence2->IsCompleted());
     EXPECT_TRUE(level->hints[0]->IsCompleted);
     EXPECT_TRUE(level->hints[1]->IsAvailable()) << "the first open hint";
-    EXPECT_EQ(StoredSlots("p1t1"), 2);
+    EXPECT_EQ(SolvedSlots(Stored(), "p1t1"), 2);
     const std::vector<PuzzleBase*> tier = Tower(1)->GetTier(1);
     EXPECT_EQ(std::count_if(tier.begin(), tier.end(), [](PuzzleBase* p) { return p->IsCompleted(); }), 2);
     ExpectAt(level->playerCheckpoints[0].Get());

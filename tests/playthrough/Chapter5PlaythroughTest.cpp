@@ -34,13 +34,6 @@ protected:
         ASSERT_NE(level, nullptr);
     }
     LevelProgress Stored() { return StoredLevel(LevelId); }
-    int StoredSlots(const std::string& key) {
-        const LevelProgress p = Stored();
-        if (!p.tierPuzzles || !p.tierPuzzles->count(key)) return -1;
-        const auto& slots = p.tierPuzzles->at(key);
-        return static_cast<int>(
-            std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
-    }
     // The data of a milestone the record holds, or none.
     std::optional<std::vector<int>> Milestone(const std::string& key) {
         const LevelProgress p = Stored();
@@ -81,7 +74,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(DrawGrid(p));
             ASSERT_NO_FATAL_FAILURE(WaitSolved(p));
         }
-        EXPECT_EQ(StoredSlots(key), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), key), 4);
     }
 
     // The four hub plates, one after the other: each rewrites the plates' states, the last fills the

@@ -44,13 +44,6 @@ protected:
         const LevelProgress p = Stored();
         return p.levelPuzzles && p.levelPuzzles->count(id);
     }
-    int StoredSlots(const std::string& key) {
-        const LevelProgress p = Stored();
-        if (!p.tierPuzzles || !p.tierPuzzles->count(key)) return -1;
-        const auto& slots = p.tierPuzzles->at(key);
-        return static_cast<int>(
-            std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
-    }
     bool TierShown(Tarnel* tower) {
         for (PuzzleBase* p : tower->GetTier(1))
             if (!p || !p->gameObject()->activeInHierarchy()) return false;
@@ -89,7 +82,7 @@ protected:
             DrawLines(dynamic_cast<PuzzleLines*>(p));
             WaitSolved(p);
         }
-        EXPECT_EQ(StoredSlots("p1t1"), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), "p1t1"), 4);
         // The displays wake 4 s after the tower's show, and the courtyard door opens 3 s later.
         ASSERT_TRUE(RunUntil([&] { return Displays()[2]->IsActive() || Idle(); }, 25));
         WaitIdle();
@@ -129,7 +122,7 @@ protected:
             DrawLines(dynamic_cast<PuzzleLines*>(p));
             WaitSolved(p);
         }
-        EXPECT_EQ(StoredSlots("p2t1"), 4);
+        EXPECT_EQ(SolvedSlots(Stored(), "p2t1"), 4);
         PuzzleButtons* stones = level->_puzzleButtons.Get();
         ASSERT_TRUE(RunUntil(
             [&] { return stones->interactableCollider && stones->interactableCollider->enabled() && Idle(); },

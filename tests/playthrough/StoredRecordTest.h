@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/time/Clock.h"
@@ -23,6 +24,13 @@ protected:
         const auto level = ReadStoredLevel(records_.store, id);
         if (!level) ADD_FAILURE() << "no stored record for " << id;
         return level.value_or(LevelProgress{});
+    }
+    // How many puzzles of a tier the chapter's record holds as solved, or -1 when it holds none.
+    static int SolvedSlots(const LevelProgress& level, const std::string& key) {
+        if (!level.tierPuzzles || !level.tierPuzzles->count(key)) return -1;
+        const auto& slots = level.tierPuzzles->at(key);
+        return static_cast<int>(
+            std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s && s->matrix; }));
     }
 
 private:
