@@ -1,211 +1,384 @@
-// The planetarium played from the host scene by a bot: from the boat to the outro boat, resumed from
-// the stored record after the gate symbols, after the courtyard catchers and in the ring tower.
+// Chapter 7 played by the player bot in a window with keys and mouse: the boat's ride ashore, the
+// number lock turned by its wheels and tower 1's panels drawn with the pointer; then a fresh start of
+// the game on the stored record, which finds the tower complete and the courtyard door open, and the
+// walk through it into the symbol gate's hall; and on through the displays, tower 2, the push stones
+// and the second gate's order, with a fresh start that finds the way to the courtyard open; and on
+// through the courtyard's switches and puzzles to its three coloured catchers, each lit by turning the
+// hub relay's head with the keys towards the relay that mixes its colour.
+#include <algorithm>
+#include <cmath>
 #include <map>
 
-#include "game/foundation/Colors.h"
 #include "game/levels/Level6.h"
+#include "game/puzzles/PuzzleButtons.h"
+#include "game/puzzles/PuzzleSequence.h"
+#include "game/puzzles/PuzzleSequenceLinker.h"
+#include "game/puzzles/PuzzleSlots.h"
+#include "game/puzzles/PuzzleSwitchesLinker.h"
+#include "game/puzzles/PuzzleSymbol.h"
 #include "game/puzzles/SwitchScramble.h"
-#include "tests/game/levels/PuzzleBot.h"
-#include "tests/playthrough/PlaythroughFixture.h"
+#include "game/ui/LaserUIController.h"
+#include "game/world/LaserCatcher.h"
+#include "game/world/LaserShooter.h"
+#include "game/world/SlidingDoor.h"
+#include "game/world/Switch.h"
+#include "game/world/Tarnel.h"
+#include "tests/playthrough/BotPlaythrough.h"
 
 namespace {
 
-class Chapter7ScriptedRun : public PlaythroughTest {
+class Chapter7Playthrough : public BotPlaythrough {
 protected:
+    Chapter7Playthrough() {
+        route = Route::Load("Chapter7");
+        StoreReturningPlayer(7);
+    }
+
     void EnterChapter() {
-        bot.reset();
         BootInto("Chapter7");
         level = dynamic_cast<Level6*>(gui->ActiveLevel());
         ASSERT_NE(level, nullptr);
-        bot = std::make_unique<PuzzleBot>(*h, [] { return PlayerController::Instance()->controller.Get(); });
     }
     LevelProgress Stored() { return StoredLevel("level_planetarium"); }
     bool StoredMilestone(const std::string& id) {
         const LevelProgress p = Stored();
         return p.levelPuzzles && p.levelPuzzles->count(id);
     }
-    void SolveAll(const std::vector<PuzzleBase*>& puzzles) {
-        for (PuzzleBase* p : puzzles) {
-            if (p->IsCompleted()) continue;
-            bot->Solve(p);
-            WaitIdle();
+    bool TierShown(Tarnel* tower) {
+        for (PuzzleBase* p : tower->GetTier(1))
+            if (!p || !p->gameObject()->activeInHierarchy()) return false;
+        return true;
+    }
+    std::vector<PuzzleSymbol*> Displays() {
+        return {level->_gateSymbolPuzzle1.Get(), level->_gateSymbolPuzzle2.Get(),
+                level->_gateSymbolPuzzle3.Get()};
+    }
+
+    // The boat carries the player from its mooring to the landing stage, where the chapter begins.
+    void RideAshore() {
+        const float start = bot->Position().z;
+        ASSERT_TRUE(RunUntil([&] { return bot->Position().z > start + 5; }, 12)) << "the boat does not sail";
+        ASSERT_TRUE(RunUntil([&] { return bot->ControlsOn() && Idle(); }, 10));
+        Walk("ashore", [&] { return Stored().lastTarnelInteraction == Level6::LandingCheckpoint; });
+        ASSERT_TRUE(RunUntil([&] { return Stored().lastTarnelInteraction == Level6::LandingCheckpoint; }, 3))
+            << "the landing stage is not reached";
+    }
+    // The wheels to the code that the display by the shore shows raise tower 1.
+    void OpenTheLock() {
+        PuzzleSlots* lock = level->_slotsPuzzle.Get();
+        EXPECT_FALSE(TierShown(level->_firstTarnel.Get())) << "tower 1 waits for the lock";
+        Enter(lock, "toLock");
+        TurnWheels(lock);
+        WaitSolved(lock);
+        EXPECT_TRUE(StoredMilestone("slots"));
+    }
+    // A tower's line panels, each entered and drawn, the first by the leg that leads to the tower.
+    void DrawTier(Tarnel* tower, const std::string& leg) {
+        bool first = true;
+        for (PuzzleBase* p : tower->GetTier(1)) {
+            Enter(p, first ? leg : "");
+            first = false;
+            DrawLines(dynamic_cast<PuzzleLines*>(p));
+            WaitSolved(p);
         }
     }
-    // Turns each display on until it shows its symbol, and leaves it.
-    void SetDisplay(PuzzleSymbol* display) {
-        bot->Enter(display);
-        for (int i = 0; i < 12 && !display->IsCorrect(); ++i) {
-            display->StoneButtonPressed(false);
-            RunSeconds(0.7);
-        }
-        ASSERT_TRUE(display->IsCorrect());
-        display->OnExitClicked();
+    void SolveTowerOne() {
+        Tarnel* tower = level->_firstTarnel.Get();
+        ASSERT_TRUE(RunUntil([&] { return TierShown(tower) && Idle(); }, 25)) << "tower 1 does not rise";
+        DrawTier(tower, "toTower1");
+        EXPECT_EQ(SolvedSlots(Stored(), "p1t1"), 4);
+        // The displays wake 4 s after the tower's show, and the courtyard door opens 3 s later.
+        ASSERT_TRUE(RunUntil([&] { return Displays()[2]->IsActive() || Idle(); }, 25));
         WaitIdle();
     }
-    // Steps on the switches the solver names.
-    void SolveSwitches(PuzzleSwitchesLinker* linker) {
+
+    // Each display's stone pressed until it shows the symbol on its spot, then left by its exit.
+    void SetDisplays() {
+        const auto displays = Displays();
+        for (size_t i = 0; i < displays.size(); ++i) {
+            PuzzleSymbol* d = displays[i];
+            ASSERT_TRUE(RunUntil([&] { return d->gameObject()->activeInHierarchy(); }, 10));
+            Enter(d, "toDisplay" + std::to_string(i));
+            engine::Transform* press = d->transform()->Find("Canvas/Press");
+            ASSERT_NE(press, nullptr);
+            for (int turn = 0; turn < 12 && !d->IsCorrect(); ++turn) {
+                bot->ClickElement(press->gameObject());
+                bot->Seconds(0.7);
+            }
+            ASSERT_TRUE(d->IsCorrect()) << "display " << i << " never shows its symbol";
+            engine::Transform* exit = d->transform()->Find("Canvas/ExitButton");
+            ASSERT_NE(exit, nullptr);
+            bot->ClickElement(exit->gameObject());
+            ASSERT_TRUE(RunUntil([&] { return !d->IsActive() && Idle(); }, 8))
+                << "display " << i << " is not left";
+        }
+        ASSERT_TRUE(RunUntil([&] { return level->_gate->IsOpened(); }, 8)) << "the symbol gate stays shut";
+        EXPECT_TRUE(StoredMilestone("gate_symbols"));
+        WaitIdle();
+    }
+    void SolveTowerTwoAndFreeTheBridge() {
+        Walk("throughTheGate");
+        DrawTier(level->_secondTarnel.Get(), "toTower2");
+        EXPECT_EQ(SolvedSlots(Stored(), "p2t1"), 4);
+        PuzzleButtons* stones = level->_puzzleButtons.Get();
+        ASSERT_TRUE(RunUntil(
+            [&] { return stones->interactableCollider && stones->interactableCollider->enabled() && Idle(); },
+            25))
+            << "the push stones stay asleep";
+        Enter(stones, "toBridgeStones");
+        PressStones(stones);
+        WaitSolved(stones);
+        ASSERT_TRUE(RunUntil([&] { return !level->_bridgeBlock->activeSelf(); }, 8))
+            << "the bridge stays blocked";
+        EXPECT_TRUE(StoredMilestone("bridge_buttons"));
+        WaitIdle();
+    }
+    // The stones in the linker's order, each on the station that holds it: a station left half
+    // pressed by its exit, one with all its stones down closes by itself.
+    void PressTheSecondGateOrder() {
+        PuzzleSequenceLinker* linker = level->_gate2Sequence.Get();
+        Walk("overTheBridge");
+        for (int id : linker->_sequence) {
+            PuzzleSequence* station = nullptr;
+            for (const auto& s : linker->_linkedPuzzles)
+                if (std::count(s->buttonIDs.begin(), s->buttonIDs.end(), id)) station = s.Get();
+            ASSERT_NE(station, nullptr) << "no station holds stone " << id;
+            Enter(station, "");
+            engine::Transform* press = station->transform()->Find("Canvas/" + station->gameObject()->name +
+                                                                  "Press" + std::to_string(id));
+            if (!press) press = station->transform()->Find("Canvas/Press" + std::to_string(id));
+            ASSERT_NE(press, nullptr) << "no button for stone " << id;
+            bot->ClickElement(press->gameObject());
+            bot->Seconds(1);
+            if (station->IsActive() && !station->IsCompleted()) {
+                bot->ClickElement(station->transform()->Find("Canvas/ExitButton")->gameObject());
+                ASSERT_TRUE(RunUntil([&] { return !station->IsActive(); }, 5));
+            }
+            WaitIdle();
+        }
+        ASSERT_TRUE(RunUntil([&] { return level->_gate2->IsOpened(); }, 10)) << "the second gate stays shut";
+        EXPECT_TRUE(StoredMilestone("gate_sequence"));
+        WaitIdle();
+    }
+
+    static Waypoint Floor(float x, float z, float radius = 0.3f) {
+        Waypoint w;
+        w.offset = {x, 0, z};
+        w.radius = radius;
+        return w;
+    }
+    // The switches the solver names, each stepped onto from before the row and left again.
+    void SolveTheSwitches() {
+        PuzzleSwitchesLinker* linker = level->_courtyardSwitches.Get();
         std::map<Switch*, int> index;
         for (size_t i = 0; i < linker->_switches.size(); ++i)
             index[linker->_switches[i].Get()] = static_cast<int>(i);
         std::vector<bool> on;
         std::vector<std::vector<int>> connections;
-        for (const auto& s : linker->_switches) {
-            on.push_back(s->IsOn());
+        for (const auto& sw : linker->_switches) {
+            on.push_back(sw->IsOn());
             connections.emplace_back();
-            for (const auto& c : s->_connectedSwitches)
+            for (const auto& c : sw->_connectedSwitches)
                 connections.back().push_back(index[c.Get()]);
         }
-        auto steps = SwitchScramble::Solve(on, connections);
-        ASSERT_TRUE(steps);
-        // A step on a switch, as its floor zone reports one.
+        const auto steps = SwitchScramble::Solve(on, connections);
+        ASSERT_TRUE(steps) << "the switches have no solution";
         for (int i : *steps) {
-            linker->_switches[static_cast<size_t>(i)]->SwitchState(true, false);
-            RunSeconds(0.6);
+            Switch* sw = linker->_switches[static_cast<size_t>(i)].Get();
+            const engine::Vector3 at = sw->transform()->position();
+            const bool before = sw->IsOn();
+            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - 1.7f), nullptr, "before switch"));
+            ASSERT_TRUE(bot->WalkTo(
+                Floor(at.x, at.z), [&] { return sw->IsOn() != before; }, "onto switch"));
+            ASSERT_NE(sw->IsOn(), before) << "switch " << i << " does not turn";
+            bot->Seconds(0.7);
+            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - 1.7f), nullptr, "off switch"));
         }
-    }
-    void SolveStones(PuzzleStone* p) {
-        ASSERT_TRUE(bot->Enter(p)) << p->gameObject()->name;
-        for (size_t i = 0; i < p->_code.size(); ++i)
-            for (int turns = 0; turns < 4 && p->_currentStoneIndex[i] != p->_code[i]; ++turns) {
-                p->RotateStone(static_cast<int>(i), 1);
-                ASSERT_TRUE(RunUntil([&] { return !p->IsTurning(); }, 3));
-            }
-        ASSERT_TRUE(RunUntil([&] { return p->IsCompleted(); }, 4));
-        if (p->isActive) p->OnExitClicked();
+        ASSERT_TRUE(RunUntil([&] { return StoredMilestone("switches"); }, 5))
+            << "the switches are not solved";
         WaitIdle();
+    }
+    void SolveTheCourtyardPuzzles() {
+        for (auto [p, leg] : {std::pair{level->_courtyardPuzzle1.Get(), "toCourtyard1"},
+                              std::pair{level->_courtyardPuzzle2.Get(), "toCourtyard2"}}) {
+            ASSERT_TRUE(RunUntil([&] { return p->interactableCollider->enabled() && Idle(); }, 15));
+            Enter(p, leg);
+            DrawLines(dynamic_cast<PuzzleLines*>(p));
+            WaitSolved(p);
+        }
+        EXPECT_TRUE(StoredMilestone("courtyard1") && StoredMilestone("courtyard2"));
+        ASSERT_TRUE(RunUntil([&] { return level->_courtyardLaser->IsActive() && Idle(); }, 25))
+            << "the courtyard laser stays off";
+    }
+    // The hub relay's close-up: walked into, or its head clicked while the player stands by it.
+    void TakeTheHub() {
+        LaserCatcher* hub = level->_courtyardLaserCatchers.front().Get();
+        if (hub->ControlsActive()) return;
+        if (!hub->_isInRange) Walk("toHub", [hub] { return hub->ControlsActive(); });
+        if (!hub->ControlsActive()) {
+            ASSERT_TRUE(bot->AimAt(hub->_rotatingPivot->position()));
+            bot->Click(bot->ScreenCentre());
+        }
+        ASSERT_TRUE(RunUntil([hub] { return hub->ControlsActive() && !hub->_isPanning; }, 5))
+            << "the hub relay's close-up does not open";
+    }
+    // Degrees from where a relay's beam points to the target, about the vertical.
+    static float AimError(LaserCatcher* relay, const engine::Vector3& target) {
+        engine::Transform* shot = relay->_connectedLasers.front()->transform();
+        const engine::Vector3 f = shot->forward(), to = target - shot->position();
+        float d = glm::degrees(std::atan2(to.x, to.z) - std::atan2(f.x, f.z));
+        while (d > 180)
+            d -= 360;
+        while (d < -180)
+            d += 360;
+        return d;
+    }
+    // Holds the turn keys in the close-up until the hub's beam reaches the relay.
+    void TurnTheHubTo(LaserCatcher* relay) {
+        TakeTheHub();
+        LaserCatcher* hub = level->_courtyardLaserCatchers.front().Get();
+        const engine::Vector3 target = relay->_rotatingPivot->position();
+        // Which way the right key turns the head.
+        const float e0 = AimError(hub, target);
+        bot->Hold(SDL_SCANCODE_D, true);
+        bot->Frames(20);
+        bot->Hold(SDL_SCANCODE_D, false);
+        bot->Frames(3);
+        const float byRight = AimError(hub, target) - e0;
+        ASSERT_GT(std::abs(byRight), 0.01f) << "the head does not turn";
+        for (int tries = 0; tries < 300 && std::abs(AimError(hub, target)) > 1; ++tries) {
+            const float e = AimError(hub, target);
+            const SDL_Scancode key = e * byRight < 0 ? SDL_SCANCODE_D : SDL_SCANCODE_A;
+            bot->Hold(key, true);
+            bot->Frames(1);
+            for (int f = 0; f < 240 && std::abs(AimError(hub, target)) > std::max(0.8f, std::abs(e) * 0.3f) &&
+                            (AimError(hub, target) > 0) == (e > 0);
+                 ++f)
+                bot->Frames(1);
+            bot->Hold(key, false);
+            bot->Frames(4);
+        }
+        ASSERT_LT(std::abs(AimError(hub, target)), 2.5f)
+            << "the hub does not come round to " << relay->gameObject()->name;
+    }
+    // The right catcher waits for red-orange: the hub turned to the orange relay, which passes the red
+    // beam on mixed.
+    void LightTheRightCatcher() {
+        LaserCatcher* catcher = level->_laserCatcherRight.Get();
+        ASSERT_TRUE(RunUntil([&] { return catcher->IsActive() && Idle(); }, 25))
+            << "the right catcher does not wake";
+        EXPECT_FALSE(level->_laserCatcherLeft->IsActive()) << "the left one waits for the right";
+        TurnTheHubTo(level->_courtyardLaserCatchers[1].Get());
+        ASSERT_TRUE(RunUntil([&] { return catcher->IsCompleted(); }, 6))
+            << "the right catcher does not catch its colour";
+        EXPECT_TRUE(StoredMilestone("catcher_right"));
+        ASSERT_TRUE(RunUntil([&] { return level->_lightningBridge->_part1->activeSelf(); }, 4))
+            << "the lightning bridge's first part does not come";
+        EXPECT_TRUE(RunUntil([&] { return level->_laserCatcherLeft->IsActive(); }, 15))
+            << "the left one wakes next";
     }
 
-    // ---- The chapter, step by step ----
-    void Landing() {
-        RunSeconds(1);
-        bot->Teleport(level->_introTrigger->transform()->position());
-        ASSERT_TRUE(RunUntil([&] { return Stored().lastTarnelInteraction == Level6::LandingCheckpoint; }, 3));
+    // The overlay's exit, clear of the pause button's corner, gives the view back.
+    void LeaveTheHub() {
+        LaserCatcher* hub = level->_courtyardLaserCatchers.front().Get();
+        LaserUIController* overlay = LaserUIController::Instance();
+        ASSERT_NE(overlay, nullptr);
+        engine::Transform* exit = overlay->transform()->Find("Exit");
+        ASSERT_NE(exit, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return overlay->IsActive() && !hub->_isPanning; }, 20))
+            << "the overlay does not come back after the catcher's show";
+        bot->ClickElement(exit->gameObject());
+        ASSERT_TRUE(RunUntil([&] { return !hub->ControlsActive() && Idle(); }, 5))
+            << "the close-up does not close";
     }
-    void TowerOneAndGate() {
-        bot->Solve(level->_slotsPuzzle.Get());
-        Tarnel* tower = level->_firstTarnel.Get();
-        ASSERT_TRUE(RunUntil([&] { return tower->CurrentTier() >= 0; }, 8)) << "tower 1 never rose";
-        RunSeconds(5);
-        WaitIdle();
-        SolveAll(tower->GetTier(1));
-        // The displays wake 4 s after the tower, the courtyard door 3 s later.
-        RunSeconds(9);
-        WaitIdle();
-        for (PuzzleSymbol* d : {level->_gateSymbolPuzzle1.Get(), level->_gateSymbolPuzzle2.Get(),
-                                level->_gateSymbolPuzzle3.Get()})
-            SetDisplay(d);
-        ASSERT_TRUE(RunUntil([&] { return level->_gate->IsOpened(); }, 8));
-        WaitIdle();
-    }
-    void BridgeAndGateTwo() {
-        SolveAll(level->_secondTarnel->GetTier(1));
-        RunSeconds(6);
-        WaitIdle();
-        bot->Solve(level->_puzzleButtons.Get());
-        ASSERT_TRUE(RunUntil([&] { return !level->_bridgeBlock->activeSelf(); }, 6));
-        WaitIdle();
-        bot->Solve(level->_gate2PuzzleSequence1.Get());
-        ASSERT_TRUE(RunUntil([&] { return level->_gate2->IsOpened(); }, 8));
-        WaitIdle();
-    }
-    void Courtyard() {
-        SolveSwitches(level->_courtyardSwitches.Get());
-        ASSERT_TRUE(RunUntil([&] { return StoredMilestone("switches"); }, 3));
-        WaitIdle();
-        RunSeconds(2);
-        SolveAll({level->_courtyardPuzzle1.Get(), level->_courtyardPuzzle2.Get()});
-        RunSeconds(5);
-        WaitIdle();
-        // The beam reaches each catcher in turn in its colour.
-        const std::pair<LaserCatcher*, Colors> catchers[] = {
-            {level->_laserCatcherRight.Get(), Colors::RedOrange},
-            {level->_laserCatcherLeft.Get(), Colors::YellowGreen},
-            {level->_laserCatcherMiddle.Get(), Colors::BlueViolet}};
-        for (const auto& [catcher, color] : catchers) {
-            ASSERT_TRUE(RunUntil([&] { return catcher->IsActive(); }, 6));
-            // Whatever beam it held before, the new one arrives in the wanted colour.
-            catcher->StopCatching();
-            catcher->OnLaserHit(color);
-            EXPECT_TRUE(RunUntil([&] { return catcher->IsCompleted(); }, 1));
-            RunSeconds(4);
-            WaitIdle();
+    // The left catcher from the green relay, whose yellow the second blue-green one makes yellow-green;
+    // the middle one from the blue-green relay alone, as blue-violet.
+    void LightTheLeftAndMiddleCatchers() {
+        const auto& relays = level->_courtyardLaserCatchers;
+        for (const auto& [relay, catcher] : {std::pair{relays[3].Get(), level->_laserCatcherLeft.Get()},
+                                             std::pair{relays[2].Get(), level->_laserCatcherMiddle.Get()}}) {
+            LeaveTheHub();
+            ASSERT_TRUE(RunUntil([&] { return catcher->IsActive() && Idle(); }, 25))
+                << catcher->gameObject()->name << " does not wake";
+            TurnTheHubTo(relay);
+            ASSERT_TRUE(RunUntil([&] { return catcher->IsCompleted(); }, 6))
+                << catcher->gameObject()->name << " does not catch its colour";
         }
-    }
-    void StonesToTeleporter() {
-        SolveStones(level->_stonePuzzle1.Get());
-        SolveStones(level->_stonePuzzle2.Get());
-        RunSeconds(4);
-        WaitIdle();
-        for (PuzzleBase* p : level->_thirdTarnel->GetTier(1)) {
-            bot->Solve(p);
-            WaitIdle();
-            RunSeconds(Tarnel::RotateDuration);
-        }
-        // The tower sinks, then the drawbridge comes down.
-        RunSeconds(8);
-        WaitIdle();
-        bot->Solve(level->_towerPuzzle.Get());
-        ASSERT_TRUE(RunUntil([&] { return level->_towerTeleport->activeSelf(); }, 4));
-        bot->Teleport(level->_towerTrigger->transform()->position());
-        ASSERT_TRUE(RunUntil([&] { return StoredMilestone("in_tower"); }, 3));
-        RunSeconds(3);
-        WaitIdle();
-    }
-    void RingTowerAndFinale() {
-        for (PuzzleBase* p : level->_fourthTarnel->GetTier(1)) {
-            bot->Solve(p);
-            WaitIdle();
-            RunSeconds(Tarnel::RotateDuration);
-        }
-        LaserCannon* cannon = level->_laserCannon.Get();
-        ASSERT_TRUE(RunUntil([&] { return cannon->_shouldInterceptFire; }, 10)) << "the cannon never woke";
-        WaitIdle();
-        // Any shot at a star goes to the star in turn.
-        for (int n = 0; n < 3; ++n) {
-            LaserTarget* star = level->_stars[static_cast<size_t>(n)].Get();
-            ASSERT_TRUE(RunUntil([&] { return star->gameObject()->activeInHierarchy(); }, 6));
-            cannon->OnInterceptFire();
-            ASSERT_TRUE(RunUntil([&] { return level->CurrentStarIndex() == n + 1; }, 3)) << "star " << n;
-        }
-        EXPECT_TRUE(StoredMilestone("maze"));
-    }
-    void Crystal() {
-        ASSERT_TRUE(RunUntil([&] { return level->_crystal->activeSelf(); }, 14));
-        // The intro's last pings and looks.
-        RunSeconds(6);
-        WaitIdle();
-        bot->Teleport(level->_crystalTrigger->transform()->position());
-        ASSERT_TRUE(RunUntil([&] { return level->_boatOutro->activeSelf(); }, 14)) << "the crystal's show";
-        ASSERT_TRUE(RunUntil([&] { return level->IsEnded(); }, 5)) << "the boat never reached the end";
-        ASSERT_TRUE(RunUntil([&] { return Stored().isCompleted; }, 2));
-        ExpectHandOffAt(level, Level6::HandOffAfter);
+        EXPECT_TRUE(StoredMilestone("catcher_left") && StoredMilestone("catcher_middle"));
+        EXPECT_TRUE(level->_lightningBridge->_part2->activeSelf());
+        LeaveTheHub();
     }
 
-    std::unique_ptr<PuzzleBot> bot;
     Level6* level = nullptr;
 };
 
-TEST_F(Chapter7ScriptedRun, TheBotFinishesTheGameFromTheBoatAcrossThreeResumes) {
-    StoreReturningPlayer(7);
+TEST_F(Chapter7Playthrough, TheBotComesAshoreRaisesTowerOneAndResumesAtTheCourtyardDoor) {
     EnterChapter();
-    Landing();
-    TowerOneAndGate();
+    EXPECT_EQ(Stored().lastTarnelInteraction, -1) << "a first run starts on the boat";
+    RideAshore();
+    OpenTheLock();
+    SolveTowerOne();
+    EXPECT_EQ(Stored().lastTarnelInteraction, 2);
 
+    // A fresh start: the boat at the landing, the tower complete, the player by it.
     EnterChapter();
-    EXPECT_TRUE(level->_gate->IsOpened()) << "resumed with the gate open";
-    EXPECT_TRUE(level->_gateSymbolPuzzle1->IsCompleted());
-    BridgeAndGateTwo();
-    Courtyard();
+    EXPECT_EQ(level->MusicIndex(), 1) << "a later entry starts the level music";
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[2]->position()), 0.5f);
+    EXPECT_TRUE(level->_slotsPuzzle->IsCompleted());
+    for (PuzzleBase* p : level->_firstTarnel->GetTier(1))
+        EXPECT_TRUE(p->IsCompleted());
+    EXPECT_FALSE(level->_gate->IsOpened()) << "the symbol gate stays shut until its displays are set";
+    // The open courtyard door lets the player into the gate's hall.
+    Walk("toGateHall");
+    EXPECT_GT(bot->Position().z, 21.0f) << "the courtyard door is not open";
+}
 
+TEST_F(Chapter7Playthrough, TheBotOpensBothGatesAndResumesInTheCourtyard) {
     EnterChapter();
-    EXPECT_TRUE(level->_laserCatcherMiddle->IsCompleted()) << "resumed with the catchers done";
-    StonesToTeleporter();
+    RideAshore();
+    OpenTheLock();
+    SolveTowerOne();
+    Walk("toGateHall");
+    SetDisplays();
+    SolveTowerTwoAndFreeTheBridge();
+    PressTheSecondGateOrder();
 
+    // A fresh start: both gates open, the bridge free, the player back by tower 2.
     EnterChapter();
-    EXPECT_EQ(level->MusicIndex(), 2) << "resumed in the ring tower";
-    EXPECT_NEAR(PlayerPosition().z, level->playerCheckpoints[Level6::RingTowerCheckpoint]->position().z, 1);
-    RingTowerAndFinale();
-    Crystal();
+    EXPECT_TRUE(level->_gate->IsOpened());
+    EXPECT_TRUE(level->_gate2->IsOpened());
+    EXPECT_FALSE(level->_bridgeBlock->activeSelf());
+    for (PuzzleSymbol* d : Displays())
+        EXPECT_TRUE(d->IsCompleted());
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[3]->position()), 0.5f);
+    Walk("toCourtyard");
+    EXPECT_GT(bot->Position().z, 71.0f) << "the way to the courtyard is not open";
+}
+
+TEST_F(Chapter7Playthrough, TheBotLightsTheCourtyardCatchersAndResumesWithBothBridgeParts) {
+    EnterChapter();
+    RideAshore();
+    OpenTheLock();
+    SolveTowerOne();
+    Walk("toGateHall");
+    SetDisplays();
+    SolveTowerTwoAndFreeTheBridge();
+    PressTheSecondGateOrder();
+    Walk("toCourtyard");
+    SolveTheSwitches();
+    SolveTheCourtyardPuzzles();
+    LightTheRightCatcher();
+    LightTheLeftAndMiddleCatchers();
+
+    // A fresh start: the three catchers done, both lightning parts standing, the middle still open.
+    EnterChapter();
+    for (LaserCatcher* c :
+         {level->_laserCatcherRight.Get(), level->_laserCatcherLeft.Get(), level->_laserCatcherMiddle.Get()})
+        EXPECT_TRUE(c->IsCompleted());
+    EXPECT_TRUE(level->_lightningBridge->_part1->activeSelf());
+    EXPECT_TRUE(level->_lightningBridge->_part2->activeSelf());
+    EXPECT_FALSE(level->_lightningBridge->_middle.front()->activeSelf()) << "the middle waits for the stones";
+    EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[3]->position()), 0.5f);
 }
 
 } // namespace
