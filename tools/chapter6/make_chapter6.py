@@ -135,7 +135,9 @@ def connect_panel(obj_id, position, rotation=None):
         objs += anchors
         points.append(point)
     fields["_points"] = points
-    objs += [g.exit_button(cv + "Exit", cv, size),
+    desk, desk_fields = grid.help_desk(obj_id, obj_id + "Display", cv, size)
+    fields.update(desk_fields)
+    objs += desk + [g.exit_button(cv + "Exit", cv, size),
              {"id": obj_id + "Flash", "name": "Flash", "parent": cv, "rect": grid.rect([0, 0], size),
               "components": [{"type": "UIImage", "enabled": False, "raycastTarget": False}]}]
     return g.panel(obj_id, obj_id, "PuzzleConnect", fields, position, rotation) + objs
