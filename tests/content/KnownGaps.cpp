@@ -11,7 +11,7 @@ const std::vector<KnownGap>& KnownGaps() {
          "references",
          "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {{"Chapter3", "Chapter4", "Chapter5", "Chapter7"},
+        {{"Chapter3", "Chapter4", "Chapter7"},
          "puzzles",
          "has no help desk",
          "the grid panels' help desks come with their layout generator"},

@@ -302,6 +302,12 @@ portal("endPortal", add(END, [0, 0, 18]), [0, 0, 0], "endPortal", "endPortalSet"
 zone("endZone", add(END, [0, 1.5, 18]), [3, 3, 1])
 target("outro", add(END, [0, 3, 10]), (5, 0, 0))
 
+# ---- art pieces: in the hub's north-west corner, on the red island past the stations, and on the end
+# island's west side by the bridge's landing ---------------------------------------------------------
+
+CHAPTER5_ART = [[-15, 0, 16], add(RED, [12, 0, 10]), add(END, [-14, 0, -12])]
+objects.extend(g.art_boards("art", 5, CHAPTER5_ART))
+
 # ---- checkpoints and the script -------------------------------------------------------------------
 
 CHECKPOINTS = [[0, 0.92, -12], add(YELLOW, [0, 0.92, -10]), add(GREEN, [0, 0.92, -10]),
@@ -310,7 +316,7 @@ for i, at in enumerate(CHECKPOINTS):
     obj(f"checkpoint{i}", pos=at)
 
 level = {"type": "Level4", "LEVEL_ID": "level_stonehenge", "_levelCompletedAchievement": 5,
-         "_levelExpertAchievement": 13, "_levelGeniusAchievement": 20, "ArtPieces": 0,
+         "_levelExpertAchievement": 13, "_levelGeniusAchievement": 20, "ArtPieces": len(CHAPTER5_ART),
          "_bloomCrepuscularMSAA": ref("player.camera", "BloomCrepuscularMSAA"),
          "playerCheckpoints": [ref(f"checkpoint{i}", "Transform") for i in range(len(CHECKPOINTS))],
          "_simpleRain": ref("simpleRain"), "_complexRain": ref("complexRain")}
@@ -371,6 +377,7 @@ def main():
     for view in PORTAL_VIEWS:
         with open(os.path.join(assets, "materials", view + ".json"), "w") as f:
             f.write(json.dumps({"shader": "PortalSurface", "properties": {"_Color": [1, 1, 1, 1]}}, indent=2) + "\n")
+    g.write_art_cards([len(CHAPTER5_ART)], first=5)
 
 
 if __name__ == "__main__":
