@@ -7,11 +7,11 @@ const std::vector<KnownGap>& KnownGaps() {
         // The host scene: the chapter list's pictures are not made yet.
         {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         // Chapters 3 to 7.
-        {{"Chapter4", "Chapter7"},
+        {{"Chapter4"},
          "references",
          "myButton",
          "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {{"Chapter3", "Chapter4", "Chapter7"},
+        {{"Chapter3", "Chapter4"},
          "puzzles",
          "has no help desk",
          "the grid panels' help desks come with their layout generator"},
