@@ -1,7 +1,9 @@
-// Chapter 6, the island of eight stones, played by the player bot in a window with keys and mouse: the
-// arrival, the plate that wakes the cannon and the cannon's first shot; and from the three end towers,
-// the swapping puzzle that wakes the crystal, a fresh start of the game on the stored record, the shot at
-// the tree, the tree outro and the fall into the hole it opens, until the shell hands over to chapter 7.
+// Chapter 6, the island of eight stones, played by the player bot in a window with keys and mouse, each
+// test from a milestone of the stored record: the arrival, the plate that wakes the cannon and the
+// cannon's first shot; tower 1 and the crystal boxes; the blue apples, tower 2 and the island's turn; the
+// stones and the shot board on the turned island; tower 3 and the floating cubes; the three end towers;
+// and the swapping puzzle that wakes the crystal, the shot at the tree, the tree outro and the fall into
+// the hole it opens, until the shell hands over to chapter 7.
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -32,10 +34,14 @@ namespace {
 
 constexpr const char* LevelId = "level_8stones";
 
-// The chapter's keys in the order they are saved, up to the island's turn and up to the cubes.
-const std::vector<std::string>& UpToIsland() {
-    static const std::vector<std::string> keys = {"laser1",   "apples1", "symbols", "crystal1",
-                                                  "crystal2", "apples2", "island"};
+// The chapter's keys in the order they are saved, up to the second crystal box, the island's turn, the
+// shot board and the cubes.
+std::vector<std::string> UpToBoxes() {
+    return {"laser1", "apples1", "symbols", "crystal1", "crystal2"};
+}
+std::vector<std::string> UpToIsland() {
+    std::vector<std::string> keys = UpToBoxes();
+    keys.insert(keys.end(), {"apples2", "island"});
     return keys;
 }
 std::vector<std::string> UpToShotBoard() {
@@ -140,6 +146,20 @@ protected:
         bot->MouseButton(SDL_BUTTON_LEFT, true);
         bot->Frames(2);
         bot->MouseButton(SDL_BUTTON_LEFT, false);
+    }
+
+    // The right mouse button gives the cannon's view back once its controls are free again.
+    void LeaveCannon() {
+        LaserCannon* cannon = Cannon();
+        ASSERT_TRUE(RunUntil(
+            [&] { return cannon->_controlsActive && cannon->_isAbleToExit && !cannon->_isPanning; }, 15))
+            << "the cannon does not let go";
+        bot->MouseButton(SDL_BUTTON_RIGHT, true);
+        bot->Frames(2);
+        bot->MouseButton(SDL_BUTTON_RIGHT, false);
+        ASSERT_TRUE(
+            RunUntil([&] { return !cannon->IsActive && !cannon->_isPanning && bot->ControlsOn(); }, 5))
+            << "the right button does not leave the cannon";
     }
 
     // The crosshair onto a target, then the mouse button fires.
@@ -270,6 +290,47 @@ TEST_F(Chapter6Playthrough, TowerOneFromItsPanelsThenTheCrystalBoxesOnTheNamedSp
     const int second = level->_boxPuzzleSymbol->CurrentSymbolIndex();
     EXPECT_NE(second, first);
     EXPECT_EQ(Stored().levelPuzzles->at("crystal2")->matrix, std::vector<int>{second});
+}
+
+TEST_F(Chapter6Playthrough, AfterTheBoxesTheBlueApplesRaiseTowerTwoWhosePanelsTurnTheIsland) {
+    StoreProgress(1, UpToBoxes(), 0);
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[0].Get());
+    // The second apple set hangs again a moment after the load: only its blue apples may be shot.
+    AppleSpawner* apples = level->_apples2.Get();
+    ASSERT_TRUE(RunUntil([&] { return apples->_blueTargets.size() == apples->_blueSpawns.size(); }, 6))
+        << "the blue apples do not come";
+    TakeCannon();
+    bot->Seconds(1.5); // they grow to full size
+    for (const auto& spot : apples->_blueSpawns) {
+        const int before = apples->_blueApplesShotCount;
+        ASSERT_GT(spot->childCount(), 0);
+        ShootAt(spot->GetChild(0)->position(), "LaserTarget");
+        ASSERT_TRUE(RunUntil([&] { return apples->_blueApplesShotCount > before || Saved("apples2"); }, 5))
+            << "the shot misses the blue apple at " << spot->gameObject()->name;
+    }
+    ASSERT_TRUE(RunUntil([&] { return Saved("apples2"); }, 5)) << "the blue apples do not open tower 2";
+    EXPECT_EQ(apples->_redApplesShotCount, 0);
+    Tarnel* tower = level->_secondTarnel.Get();
+    ASSERT_TRUE(RunUntil([&] { return tower->CurrentTier() == 0; }, 15)) << "tower 2 does not rise";
+    LeaveCannon();
+
+    SolveTier(tower, 1, "toTower2Tier1");
+    EXPECT_EQ(Stored().lastTarnelInteraction, 1);
+    SolveTier(tower, 2, "toTower2Tier2");
+    ASSERT_TRUE(RunUntil([&] { return Saved("island"); }, 5));
+    EXPECT_EQ(Stored().lastTarnelInteraction, 3);
+
+    // The shot board rises and the island turns round to face the cannon; then its stones wake.
+    engine::Transform* islands = level->_islands.Get();
+    const auto turned = [&] { return std::fabs(std::fabs(islands->localRotation().w) - 1) < 1e-4f; };
+    EXPECT_FALSE(turned()) << "the island has turned before tower 2 is done";
+    ASSERT_TRUE(RunUntil(turned, 30)) << "the island does not turn";
+    EXPECT_TRUE(level->_laserButtons->gameObject()->activeInHierarchy());
+    PuzzleStone* stone = level->_stonePuzzle1.Get();
+    ASSERT_TRUE(RunUntil([&] { return Idle() && stone->interactableCollider->enabled(); }, 10))
+        << "the stones on the turned island do not wake";
+    Enter(stone, "toStone1FromTower2");
 }
 
 TEST_F(Chapter6Playthrough, OnTheTurnedIslandTheStonesAndTheShotBoardRaiseTowerThree) {
