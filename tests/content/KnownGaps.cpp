@@ -4,8 +4,6 @@
 
 const std::vector<KnownGap>& KnownGaps() {
     static const std::vector<KnownGap> gaps = {
-        // The host scene: the chapter list's pictures are not made yet.
-        {"MainMenu", "references", "GameGUI.levelsData", "the chapter tiles have no pictures yet"},
         // Chapters 3 to 7.
         {{"Chapter4"},
          "references",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/core/Assets.h"
 #include "engine/core/JsonFile.h"
 #include "engine/input/InputState.h"
 #include "game/foundation/Achievement.h"
@@ -63,6 +64,9 @@ TEST_F(ChapterSelect, TilesUnlockUpToTheNextChapterAndTheFourthIsAlwaysOpen) {
         EXPECT_EQ(Tile(i)->_button->interactable, !locked[i]);
         EXPECT_EQ(PlayShown(Tile(i)), i == 3) << "only the next chapter shows its play label";
         EXPECT_EQ(Tile(i)->_name->text, gui->levelsData[static_cast<size_t>(i)].Name);
+        EXPECT_EQ(engine::Assets::PathOfAsset(Tile(i)->_preview->sprite.get()),
+                  std::string("textures/chapters/") + kChapterScenes[i] + ".png")
+            << "each tile shows its own chapter";
     }
     EXPECT_EQ(Tile(3)->_playLocalize->term, "buttons/continue") << "chapter 3 was started";
     EXPECT_EQ(Tile(5)->_playLocalize->term, "buttons/play");
