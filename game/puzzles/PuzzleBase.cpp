@@ -318,6 +318,10 @@ std::optional<std::vector<int>> PuzzleBase::GetGridMatrix() {
 void PuzzleBase::OnPuzzleClicked() {
     // Entering again while the view is open would save the panel's pose as the first-person pose.
     if (!isInteractable || isPanning || isActive || PlayerHoldsItem()) return;
+    // Zones may overlap: while another panel is open or its view still moves, this one stays shut, or the
+    // two would fight over the camera and the pose to return to.
+    if (PuzzleBase* open = LastEntered().Get(); open && open != this && (open->isActive || open->isPanning))
+        return;
     SetDisplayChildrenActive(true);
     LastEntered() = this;
     if (CurrentInputType() != InputTypes::Gamepad) _targetExitAngle = OpenAngle();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,16 @@ bool Near(const engine::Quaternion& a, const engine::Quaternion& b) {
 
 engine::Vector2 ScreenCentre() {
     return engine::Canvas::ScreenSize() * 0.5f;
+}
+
+// A second panel a metre to the right of the first, its zone overlapping the first's on the path.
+std::string NeighbourPuzzle() {
+    std::string objects = PuzzleObjects();
+    for (const std::string key : {"\"id\": \"", "\"parent\": \"", "{\"ref\": \""})
+        for (size_t at = objects.find(key); at != std::string::npos; at = objects.find(key, at + 1))
+            objects.insert(at + key.size(), "b-");
+    const std::string position = "\"position\": [0, 0, 4]";
+    return objects.replace(objects.find(position), position.size(), "\"position\": [1, 0, 4]");
 }
 
 } // namespace
@@ -214,6 +226,33 @@ TEST_F(PuzzleTest, EnteringAgainWhileTheViewIsOpenKeepsThePlayersPose) {
     Leave();
     EXPECT_TRUE(Near(View()->position(), eyes));
     EXPECT_TRUE(Near(View()->rotation(), look));
+}
+
+TEST_F(PuzzleTest, InOverlappingZonesOnlyOnePanelOpensAndLeavingItRestoresThePlayersPose) {
+    LoadPuzzle("", NeighbourPuzzle());
+    std::vector<TestPuzzle*> puzzles = harness.engine().FindObjectsOfType<TestPuzzle>(true);
+    ASSERT_EQ(puzzles.size(), 2u);
+    auto open = [&] {
+        return std::count_if(puzzles.begin(), puzzles.end(),
+                             [](TestPuzzle* p) { return p->isPanning || p->isActive; });
+    };
+    const engine::Quaternion look = View()->rotation();
+    Hold(engine::KeyCode::W);
+    harness.RunUntil([&] { return open() > 0; }, 120);
+    Hold(engine::KeyCode::W, false);
+    EXPECT_TRUE(puzzles[0]->isInteractable && puzzles[1]->isInteractable) << "the player stands in both";
+    EXPECT_EQ(open(), 1);
+    TestPuzzle* entered = puzzles[0]->isPanning ? puzzles[0] : puzzles[1];
+    TestPuzzle* other = entered == puzzles[0] ? puzzles[1] : puzzles[0];
+    harness.RunUntil([&] { return entered->isActive; }, 60);
+    EXPECT_FALSE(other->isPanning || other->isActive);
+    EXPECT_FALSE(other->exitButton->gameObject()->activeSelf());
+    EXPECT_TRUE(Near(View()->position(), entered->cameraTarget->position()));
+
+    puzzle = entered;
+    Leave();
+    EXPECT_TRUE(Near(View()->rotation(), look)) << "the pan out ends on the first-person pose";
+    EXPECT_TRUE(player->enabled());
 }
 
 TEST_F(PuzzleTest, LeavingTheZoneClearsInteractable) {
