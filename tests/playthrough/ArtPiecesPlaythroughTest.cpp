@@ -1,4 +1,4 @@
-// The art pieces of chapters 1 and 2 found as a player finds them: the bot walks to each over the open
+// The art pieces of chapters 1, 2 and 6 found as a player finds them: the bot walks to each over the open
 // floor, the record keeps it at once, and the last of a chapter earns the chapter's art achievement.
 #include "engine/core/GameObject.h"
 #include "game/foundation/AchievementsManager.h"
@@ -67,6 +67,17 @@ TEST_F(ArtPieces, ChapterTwosThreePiecesAreFoundBeyondTheSideTowersAndBehindTheM
     EXPECT_FALSE(Earned(Achievement::ACH_LEVEL_2_ART));
     Collect("level2", 2, {{31, 0, 12}, {-25, 0, 12}});
     EXPECT_TRUE(Earned(Achievement::ACH_LEVEL_2_ART));
+}
+
+TEST_F(ArtPieces, ChapterSixsThreePiecesAreFoundOnTheWestAndEastShoresAndBehindTheSixthTower) {
+    StoreReturningPlayer(6);
+    BootInto("Chapter6");
+    // Round the arrival portal's south side, then out to each shore.
+    Collect("level_8stones", 0, {{-4, 0, -40}});
+    Collect("level_8stones", 1, {{-4, 0, -40}});
+    EXPECT_FALSE(Earned(Achievement::ACH_LEVEL_6_ART));
+    Collect("level_8stones", 2, {});
+    EXPECT_TRUE(Earned(Achievement::ACH_LEVEL_6_ART));
 }
 
 } // namespace

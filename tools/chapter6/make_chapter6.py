@@ -143,6 +143,10 @@ def connect_panel(obj_id, position, rotation=None):
     return g.panel(obj_id, obj_id, "PuzzleConnect", fields, position, rotation) + objs
 
 
+# Art pieces off the way: on the west shore past the symbol spots, on the east shore past the cubes'
+# hint and behind tower 6.
+CHAPTER6_ART = [[-44, 0, -32], [48, 0, -40], [50, 0, 80]]
+
 PIT = [0, 64]  # the hole under the falling ground piece, the end zone at its bottom
 PIT_SIZE = 14
 PIT_DEPTH = 6
@@ -351,10 +355,11 @@ def chapter6():
                    [-20, 0.92, -76], [0, 0.92, -70], [0, 0.92, 40]]
     for i, p in enumerate(checkpoints):
         o.append(obj(f"checkpoint{i}", f"Checkpoint{i}", p))
+    o += g.art_boards("art", 6, CHAPTER6_ART)
     towers = {f"_{n}Tarnel": ref(f"tower{i + 1}", "Tarnel")
               for i, n in enumerate(["first", "second", "third", "fourth", "fifth", "sixth"])}
     o.append({"id": "level", "name": "Level", "components": [dict({
-        "type": "Level5", "LEVEL_ID": "level_8stones",
+        "type": "Level5", "LEVEL_ID": "level_8stones", "ArtPieces": len(CHAPTER6_ART),
         "_bloomCrepuscularMSAA": ref("player.camera", "BloomCrepuscularMSAA"),
         "_levelCompletedAchievement": 6, "_levelExpertAchievement": 14, "_levelGeniusAchievement": 21, "playerCheckpoints": [ref(f"checkpoint{i}", "Transform") for i in range(9)],
         "cameraOutroTarget": ref("outroView", "Transform"),
@@ -383,3 +388,4 @@ def chapter6():
 
 if __name__ == "__main__":
     g.write(os.path.join(ASSETS, "scenes", "Chapter6.json"), chapter6())
+    g.write_art_cards([len(CHAPTER6_ART)], first=6)
