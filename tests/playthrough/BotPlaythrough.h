@@ -26,6 +26,7 @@
 #include "game/puzzles/PuzzleOneLine.h"
 #include "game/puzzles/PuzzleSlide.h"
 #include "game/puzzles/PuzzleSlots.h"
+#include "game/puzzles/PuzzleStone.h"
 #include "game/puzzles/SlideSolver.h"
 #include "game/puzzles/StoneBoard.h"
 #include "game/ui/CameraDirector.h"
@@ -276,6 +277,18 @@ protected:
             bot->PadPress(SDL_CONTROLLER_BUTTON_A);
             bot->Seconds(0.3);
         }
+    }
+    // Each stone turned rightwards by the overlay's button beside it until it stands as its hint shows.
+    void TurnStones(PuzzleStone* p) {
+        const std::vector<int> code = p->GetCode();
+        for (size_t i = 0; i < code.size(); ++i)
+            for (int turn = 0; turn < 4 && p->_currentStoneIndex[i] != code[i]; ++turn) {
+                engine::GameObject* button = engine::GameObject::Find("Right_" + std::to_string(i));
+                ASSERT_NE(button, nullptr) << "no turn button beside stone " << i;
+                bot->ClickElement(button);
+                ASSERT_TRUE(RunUntil([&] { return !p->IsTurning(); }, 3));
+                bot->Seconds(0.2);
+            }
     }
     // Each wheel dragged upwards on its touch area until it shows the code's digit; with the pad,
     // selected and turned with the d-pad.

@@ -205,19 +205,6 @@ protected:
         PressButton();
     }
 
-    // Each stone turned rightwards by its button beside it until it stands as its hint shows.
-    void TurnStones(PuzzleStone* p) {
-        const std::vector<int> code = p->GetCode();
-        for (size_t i = 0; i < code.size(); ++i)
-            for (int turn = 0; turn < 4 && p->_currentStoneIndex[i] != code[i]; ++turn) {
-                engine::GameObject* button = engine::GameObject::Find("Right_" + std::to_string(i));
-                ASSERT_NE(button, nullptr) << "no turn button beside stone " << i;
-                bot->ClickElement(button);
-                ASSERT_TRUE(RunUntil([&] { return !p->IsTurning(); }, 3));
-                bot->Seconds(0.2);
-            }
-    }
-
     // A tower's tier of line panels, walking the leg to the first.
     void SolveTier(Tarnel* tower, int tier, const std::string& leg) {
         ASSERT_TRUE(RunUntil(

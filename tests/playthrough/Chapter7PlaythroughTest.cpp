@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
 
 #include "game/levels/Level6.h"
 #include "game/puzzles/PuzzleButtons.h"
 #include "game/puzzles/PuzzleSequence.h"
 #include "game/puzzles/PuzzleSequenceLinker.h"
 #include "game/puzzles/PuzzleSlots.h"
+#include "game/puzzles/PuzzleStone.h"
 #include "game/puzzles/PuzzleSwitchesLinker.h"
 #include "game/puzzles/PuzzleSymbol.h"
 #include "game/puzzles/SwitchScramble.h"
@@ -52,6 +56,67 @@ protected:
     std::vector<PuzzleSymbol*> Displays() {
         return {level->_gateSymbolPuzzle1.Get(), level->_gateSymbolPuzzle2.Get(),
                 level->_gateSymbolPuzzle3.Get()};
+    }
+
+    // The record of a player who has completed towers 1 to the last given and the steps of the keys,
+    // standing at the checkpoint: the solved forms are read from the chapter as it loads at a first
+    // start, then the record is written whole for the next.
+    void StoreProgress(int lastTower, const std::vector<std::string>& keys, int checkpoint) {
+        EnterChapter();
+        auto solved = [](PuzzleBase* p) {
+            auto* lines = dynamic_cast<PuzzleLines*>(p);
+            EXPECT_NE(lines, nullptr) << p->gameObject()->name << " is not drawn with lines";
+            return lines ? lines->gridMatrixCompleted : std::vector<int>{};
+        };
+        auto progress = std::make_shared<LevelProgress>("level_planetarium", true);
+        progress->isPlayed = true;
+        progress->tierPuzzles.emplace();
+        const Tarnel* towers[] = {level->_firstTarnel.Get(), level->_secondTarnel.Get(),
+                                  level->_thirdTarnel.Get(), level->_fourthTarnel.Get()};
+        for (int n = 1; n <= lastTower; ++n) {
+            LevelProgress::TierSlots slots;
+            for (PuzzleBase* p : towers[n - 1]->GetTier(1))
+                slots.push_back(PuzzleProgress{solved(p)});
+            (*progress->tierPuzzles)["p" + std::to_string(n) + "t1"] = slots;
+        }
+        auto colour = [](Colors c) { return PuzzleProgress{std::vector<int>{static_cast<int>(c)}}; };
+        // Each step's key with what it saves; the others save none.
+        const std::map<std::string, std::optional<PuzzleProgress>> saves = {
+            {"slots", PuzzleProgress{level->_slotsPuzzle->GetCode()}},
+            {"gate_symbols", PuzzleProgress{std::vector<int>{0, 1, 2}}},
+            {"courtyard1", PuzzleProgress{solved(level->_courtyardPuzzle1.Get())}},
+            {"courtyard2", PuzzleProgress{solved(level->_courtyardPuzzle2.Get())}},
+            {"catcher_right", colour(Colors::RedOrange)},
+            {"catcher_left", colour(Colors::YellowGreen)},
+            {"catcher_middle", colour(Colors::BlueViolet)},
+            {"stone1", PuzzleProgress{level->_stonePuzzle1->GetCode()}},
+            {"stone2", PuzzleProgress{level->_stonePuzzle2->GetCode()}},
+            {"tower", PuzzleProgress{solved(level->_towerPuzzle.Get())}}};
+        auto& saved = progress->levelPuzzles.emplace();
+        for (const std::string& key : keys)
+            saved[key] = saves.count(key) ? saves.at(key) : PuzzleProgress{};
+        progress->triggerStates.emplace();
+        progress->puzzleBoxesStates.emplace();
+        progress->lastTarnelInteraction = checkpoint;
+        SaveData data = StoredRecord();
+        data.levelsProgress = std::vector<std::shared_ptr<LevelProgress>>{progress};
+        StoreWholeRecord(data);
+    }
+    // The keys that the steps save, up to the three catchers lit, up to the lightning bridge closed
+    // and up to the teleporter taken into the ring tower.
+    static std::vector<std::string> UpToTheCatchers() {
+        return {"slots",      "gate_symbols", "bridge_buttons", "gate_sequence", "switches",
+                "courtyard1", "courtyard2",   "catcher_right",  "catcher_left",  "catcher_middle"};
+    }
+    static std::vector<std::string> UpToTheLightningBridge() {
+        std::vector<std::string> keys = UpToTheCatchers();
+        keys.insert(keys.end(), {"stone1", "stone2"});
+        return keys;
+    }
+    static std::vector<std::string> UpToTheRingTower() {
+        std::vector<std::string> keys = UpToTheLightningBridge();
+        keys.insert(keys.end(), {"tower", "in_tower"});
+        return keys;
     }
 
     // The boat carries the player from its mooring to the landing stage, where the chapter begins.
@@ -309,6 +374,33 @@ protected:
         LeaveTheHub();
     }
 
+    // Both stone puzzles, each turned to its hints: the second closes the lightning bridge's middle.
+    void TurnTheStonePuzzles() {
+        for (auto [stones, key, leg] : {std::tuple{level->_stonePuzzle1.Get(), "stone1", "toStone1"},
+                                        std::tuple{level->_stonePuzzle2.Get(), "stone2", "toStone2"}}) {
+            Enter(stones, leg);
+            TurnStones(stones);
+            WaitSolved(stones);
+            ASSERT_TRUE(RunUntil([&] { return StoredMilestone(key); }, 3)) << key << " is not stored";
+        }
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level6::Tower2Checkpoint);
+        // The middle comes during the look at it; the look ends before the walk on.
+        ASSERT_TRUE(RunUntil([&] { return level->_lightningBridge->_middle.front()->activeSelf(); }, 8))
+            << "the lightning bridge's middle does not come";
+        WaitIdle();
+    }
+    // Tower 3's panels, each turning the tower; the last sinks it.
+    void SolveTowerThree() {
+        Tarnel* tower = level->_thirdTarnel.Get();
+        ASSERT_TRUE(TierShown(tower)) << "tower 3 is not up";
+        DrawTier(tower, "toTower3");
+        EXPECT_EQ(SolvedSlots(Stored(), "p3t1"), 4);
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level6::Tower3Checkpoint);
+        ASSERT_TRUE(RunUntil([&] { return !tower->gameObject()->activeInHierarchy(); }, 15))
+            << "tower 3 does not sink";
+        WaitIdle();
+    }
+
     Level6* level = nullptr;
 };
 
@@ -379,6 +471,64 @@ TEST_F(Chapter7Playthrough, TheBotLightsTheCourtyardCatchersAndResumesWithBothBr
     EXPECT_TRUE(level->_lightningBridge->_part2->activeSelf());
     EXPECT_FALSE(level->_lightningBridge->_middle.front()->activeSelf()) << "the middle waits for the stones";
     EXPECT_LT(engine::Distance(bot->Position(), level->playerCheckpoints[3]->position()), 0.5f);
+}
+
+} // namespace
+
+namespace {
+
+// A fresh start on the record of the three catchers lit, by tower 2: back through the second gate to
+// the stone puzzles, whose stones turned to their hints close the lightning bridge's middle; over it
+// to the island, where tower 3's panels turn the tower until it sinks; a fresh start then finds the
+// bridge closed, the tower gone and the player on the island.
+TEST_F(Chapter7Playthrough, FromTheLitCatchersTheStonesCloseTheLightningBridgeAndTowerThreeSinks) {
+    StoreProgress(2, UpToTheCatchers(), Level6::Tower2Checkpoint);
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[Level6::Tower2Checkpoint].Get());
+    EXPECT_FALSE(level->_lightningBridge->_middle.front()->activeSelf());
+    Walk("toCourtyard");
+    TurnTheStonePuzzles();
+    Walk("overTheLightningBridge");
+    EXPECT_GT(bot->Position().z, 114.5f) << "the lightning bridge does not carry the player";
+    SolveTowerThree();
+
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[Level6::Tower3Checkpoint].Get());
+    EXPECT_TRUE(level->_lightningBridge->_middle.front()->activeSelf());
+    EXPECT_FALSE(level->_thirdTarnel->gameObject()->activeInHierarchy());
+    for (PuzzleBase* p : level->_thirdTarnel->GetTier(1))
+        EXPECT_TRUE(p->IsCompleted());
+}
+
+// A fresh start on the record of tower 3 sunk: through the lowered drawbridge to the tower puzzle,
+// whose solve dissolves it and shows the teleporter behind it; the teleporter's zone takes the player
+// into the ring tower, and a fresh start begins there, where the finale's play begins.
+TEST_F(Chapter7Playthrough, FromTheSunkenTowerThroughTheDrawbridgeAndTheTeleporterIntoTheRingTower) {
+    StoreProgress(3, UpToTheLightningBridge(), Level6::Tower3Checkpoint);
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[Level6::Tower3Checkpoint].Get());
+    EXPECT_FALSE(level->_towerTeleport->activeSelf()) << "the teleporter waits for the tower puzzle";
+    auto* puzzle = dynamic_cast<PuzzleLines*>(level->_towerPuzzle.Get());
+    ASSERT_NE(puzzle, nullptr);
+    Enter(puzzle, "throughTheDrawbridge");
+    DrawLines(puzzle);
+    WaitSolved(puzzle);
+    EXPECT_TRUE(StoredMilestone("tower"));
+    ASSERT_TRUE(RunUntil([&] { return level->_towerTeleport->activeSelf(); }, 5)) << "no teleporter comes";
+    Walk("intoTheTeleporter", [&] { return StoredMilestone("in_tower"); });
+    ASSERT_TRUE(RunUntil([&] { return StoredMilestone("in_tower"); }, 3)) << "the teleporter does not take";
+    ASSERT_TRUE(RunUntil([&] { return bot->ControlsOn() && bot->Position().z > 150; }, 5))
+        << "the teleporter does not set the player down in the ring tower";
+    EXPECT_EQ(Stored().lastTarnelInteraction, Level6::RingTowerCheckpoint);
+    for (const auto& ring : level->_ringsRotate)
+        EXPECT_TRUE(ring->gameObject()->activeSelf()) << "the rings turn in the tower";
+
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[Level6::RingTowerCheckpoint].Get());
+    EXPECT_EQ(level->MusicIndex(), 2) << "the tower's music";
+    for (const auto& ring : level->_ringsRotate)
+        EXPECT_TRUE(ring->gameObject()->activeSelf());
+    EXPECT_TRUE(TierShown(level->_fourthTarnel.Get()));
 }
 
 } // namespace
