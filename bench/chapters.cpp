@@ -5,6 +5,8 @@
 // of its own, so the peak is the chapter's alone. Prints one table:
 //   bench_chapters [--frames N] [--rendered N] [--chapter NAME] [--benchmark_min_time=0]
 // (--benchmark_min_time=0, as the test command passes to every benchmark, runs a few frames only).
+// The data folder holds a returning player's record (consent given, past the first start), so the shell
+// hands the chapter over as on any later start; the rendered run waits for that before it measures.
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,8 +33,10 @@
 #include "engine/rendering/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UIRenderSystem.h"
+#include "game/foundation/AESKrypto.h"
 #include "game/foundation/GameSettings.h"
 #include "game/foundation/RecordStorage.h"
+#include "game/foundation/SaveDataJson.h"
 
 namespace {
 
@@ -42,6 +46,9 @@ using Clock = std::chrono::steady_clock;
 struct RunOptions {
     int headlessFrames = 60 * 120;
     int renderedFrames = 300;
+    // Rendered frames before the measure: the shell's start, the consent check and the loading cover's
+    // fade take about a second of play.
+    int settleFrames = 90;
     std::string only;
 };
 
@@ -136,14 +143,28 @@ Figures MeasureRendered(int buildIndex, const RunOptions& options) {
     auto load = game.Load(buildIndex);
     if (!load) return f;
     f.loadMs = *load;
-    game.Run(std::min(10, options.renderedFrames), true); // shaders compiled, render targets pooled
+    game.Run(options.settleFrames, true); // shell settled, shaders compiled, render targets pooled
     std::tie(f.frameMs, f.worstFrameMs) = game.Run(options.renderedFrames, true);
     f.ok = true;
     return f;
 }
 
+// A returning player's record at this chapter, stored before boot.
+bool StoreReturningPlayer(int level) {
+    engine::KeyValueStore* store = RecordStorage::Current();
+    auto krypto = AESKrypto::Create();
+    if (!store || !krypto) return false;
+    SaveData data = GameSettings::NewSaveData();
+    data.firstStart = false;
+    data.gdprAccepted = true;
+    data.tutorialStep = 2;
+    data.currentLevel = level;
+    return store->SetString(krypto->Encrypt(GameSettings::SaveDataKey),
+                            krypto->Encrypt(WriteSaveDataJson(data)));
+}
+
 // Runs one measurement in a child process with a data folder of its own; the peak memory is the child's.
-template <class Measure> Figures InChild(Measure measure) {
+template <class Measure> Figures InChild(int level, Measure measure) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return {};
     std::fflush(nullptr);
@@ -159,7 +180,7 @@ template <class Measure> Figures InChild(Measure measure) {
         }
         if (!::mkdtemp(folder.data())) ::_exit(1);
         RecordStorage::Open(folder);
-        Figures f = measure();
+        Figures f = StoreReturningPlayer(level) ? measure() : Figures{};
         RecordStorage::Use(nullptr);
         std::error_code ec;
         fs::remove_all(folder, ec);
@@ -195,6 +216,7 @@ bool Parse(int argc, char** argv, RunOptions& o) {
         } else if (arg.rfind("--benchmark_min_time=", 0) == 0) {
             o.headlessFrames = 5;
             o.renderedFrames = 2;
+            o.settleFrames = 2;
         } else {
             return false;
         }
@@ -234,8 +256,8 @@ int main(int argc, char** argv) {
         const engine::BuildList::Entry* entry = list.At(level + 2);
         if (!entry || (!options.only.empty() && entry->name != options.only)) continue;
         Row row{entry->name, {}, {}};
-        row.headless = InChild([&] { return MeasureHeadless(level + 2, options); });
-        row.rendered = InChild([&] { return MeasureRendered(level + 2, options); });
+        row.headless = InChild(level, [&] { return MeasureHeadless(level + 2, options); });
+        row.rendered = InChild(level, [&] { return MeasureRendered(level + 2, options); });
         failed = failed || !row.headless.ok || !row.rendered.ok;
         rows.push_back(row);
     }

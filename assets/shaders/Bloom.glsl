@@ -1,5 +1,6 @@
 // Bloom chain: 0 bright-pass prefilter, 1 downsample, 2 upsample blended with "_BaseTex" (the matching
-// down level), 3 final upsample, 4 composite of the bloom over the scene given as "_BaseTex".
+// down level), 3 final upsample, 4 composite of the bloom over the scene given as "_BaseTex", 5 the same
+// with the light shafts of "_ShaftTex" added.
 #blend off
 #zwrite off
 #ztest always
@@ -11,6 +12,7 @@ uniform sampler2D _BaseTex;
 uniform float _Threshold = 1.0;   // linear brightness where bloom starts
 uniform float _SampleScale = 1.0; // spread of the upsampling tent, in source texels
 uniform float _Intensity = 0.5;
+uniform sampler2D _ShaftTex;
 
 vec3 Sample(vec2 uv) { return texture(_MainTex, uv).rgb; }
 
@@ -27,6 +29,19 @@ vec3 Tent(vec2 uv) {
     s += Sample(uv + d.zw) * 2.0 + Sample(uv) * 4.0 + Sample(uv + d.xw) * 2.0;
     s += Sample(uv + d.zy) + Sample(uv + d.wy) * 2.0 + Sample(uv + d.xy);
     return s / 16.0;
+}
+
+// Colours above the knee roll off towards full brightness instead of clipping: the brightest channel
+// is compressed and the others keep their share, so a glowing object keeps its hue.
+const float Knee = 0.8;
+
+// The bloom over the scene.
+vec4 Composite() {
+    vec4 scene = texture(_BaseTex, v_UV);
+    vec3 c = scene.rgb + Sample(v_UV) * _Intensity;
+    float peak = max(c.r, max(c.g, c.b));
+    if (peak > Knee) c *= (Knee + (1.0 - Knee) * (1.0 - exp((Knee - peak) / (1.0 - Knee)))) / peak;
+    return vec4(c, scene.a);
 }
 
 #pass Prefilter
@@ -65,14 +80,12 @@ void main() { FragColor = vec4(Tent(v_UV), 1.0); }
 #pass Composite
 #vertex
 #fragment
-// Colours above the knee roll off towards full brightness instead of clipping: the brightest channel
-// is compressed and the others keep their share, so a glowing object keeps its hue.
-const float Knee = 0.8;
+void main() { FragColor = Composite(); }
 
+#pass CompositeWithShafts
+#vertex
+#fragment
 void main() {
-    vec4 scene = texture(_BaseTex, v_UV);
-    vec3 c = scene.rgb + Sample(v_UV) * _Intensity;
-    float peak = max(c.r, max(c.g, c.b));
-    if (peak > Knee) c *= (Knee + (1.0 - Knee) * (1.0 - exp((Knee - peak) / (1.0 - Knee)))) / peak;
-    FragColor = vec4(c, scene.a);
+    vec4 c = Composite();
+    FragColor = vec4(c.rgb + texture(_ShaftTex, v_UV).rgb, c.a);
 }

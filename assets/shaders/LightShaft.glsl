@@ -1,4 +1,6 @@
-// Light shafts: the image smeared towards "_LightPos" (a viewport point) and added, scaled by "_Weight".
+// Light shafts: the image smeared towards "_LightPos" (a viewport point), scaled by "_Weight". Pass 0
+// adds them to the image; pass 1 writes them alone, to be added to the image elsewhere (a smear needs
+// no more than a fraction of the screen's pixels).
 #blend off
 #zwrite off
 #ztest always
@@ -13,10 +15,7 @@ uniform float _Exposure = 0.35;
 
 const int kSamples = 32;
 
-#vertex
-#fragment
-void main() {
-    vec4 scene = texture(_MainTex, v_UV);
+vec3 Shafts() {
     vec2 step = (v_UV - _LightPos.xy) * _Density / float(kSamples);
     vec2 uv = v_UV;
     float falloff = 1.0;
@@ -26,5 +25,18 @@ void main() {
         shafts += texture(_MainTex, uv).rgb * falloff;
         falloff *= _Decay;
     }
-    FragColor = vec4(scene.rgb + shafts / float(kSamples) * _Exposure * _Weight, scene.a);
+    return shafts / float(kSamples) * _Exposure * _Weight;
 }
+
+#pass Over
+#vertex
+#fragment
+void main() {
+    vec4 scene = texture(_MainTex, v_UV);
+    FragColor = vec4(scene.rgb + Shafts(), scene.a);
+}
+
+#pass Alone
+#vertex
+#fragment
+void main() { FragColor = vec4(Shafts(), 0.0); }

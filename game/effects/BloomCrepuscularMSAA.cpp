@@ -147,12 +147,21 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
     device->Blit(last, filtered.get(), &bloom, 3);
 
     bloom.SetTexture("_BaseTex", m_Source);
-    if (_Crepuscular && camera) {
-        // The composite goes to a target of its own: it reads the scene, which it must not overwrite.
-        auto composed =
-            RenderTexture::GetTemporary(m_Source->Width(), m_Source->Height(), 0, m_Source->Format());
+    if (_Crepuscular && camera && m_crepuscularMaterial &&
+        m_crepuscularMaterial->PassCount() > kShaftsAlonePass) {
+        // The shafts are a long smear of the composed image, so they are drawn at a quarter of the
+        // screen from a composite of that size and added to the full-size composite on the way out.
+        auto composed = RenderTexture::GetTemporary(std::max(1, m_Source->Width() / kShaftDivisor),
+                                                    std::max(1, m_Source->Height() / kShaftDivisor), 0,
+                                                    m_Source->Format());
         device->Blit(filtered.get(), composed.get(), &bloom, 4);
-        LightShaft(camera, composed.get());
+        auto shafts =
+            RenderTexture::GetTemporary(composed->Width(), composed->Height(), 0, composed->Format());
+        LightShaft(camera, composed.get(), shafts.get());
+        bloom.SetTexture("_ShaftTex", shafts);
+        device->Blit(filtered.get(), nullptr, &bloom, 5);
+        bloom.SetTexture("_ShaftTex", nullptr);
+        Release(shafts);
         Release(composed);
     } else {
         device->Blit(filtered.get(), nullptr, &bloom, 4);
@@ -168,11 +177,11 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
     Release(prefiltered);
 }
 
-void BloomCrepuscularMSAA::LightShaft(engine::Camera* camera, RenderTexture* source) {
-    if (m_crepuscularMaterial && _crepuscularLight) {
+void BloomCrepuscularMSAA::LightShaft(engine::Camera* camera, RenderTexture* source, RenderTexture* shafts) {
+    if (_crepuscularLight) {
         // A point one unit from the camera, against the light.
         const engine::Vector3 toward = transform()->position() - _crepuscularLight->forward();
         m_crepuscularMaterial->SetVector("_LightPos", glm::vec4(camera->WorldToViewportPoint(toward), 0));
     }
-    engine::GraphicsDevice::Current()->Blit(source, nullptr, m_crepuscularMaterial.get(), 0);
+    engine::GraphicsDevice::Current()->Blit(source, shafts, m_crepuscularMaterial.get(), kShaftsAlonePass);
 }

@@ -10,7 +10,7 @@
 
 // The chapters' render path, on the rendering camera: the active camera draws into a multisampled
 // off-screen target, then a bloom chain (bright-pass, up to 16 halvings and the way back up) is
-// composed over it on the screen, optionally followed by light shafts toward a light.
+// composed over it on the screen, optionally with light shafts toward a light.
 class BloomCrepuscularMSAA : public engine::Behaviour {
     TARNEL_OBJECT(BloomCrepuscularMSAA)
 public:
@@ -20,6 +20,10 @@ public:
     static constexpr const char* kLightShaftShader = "LightShaft";
     // Bright-pass threshold in gamma space, shared by every instance.
     static float Threshold;
+    // The light shafts are drawn at this fraction of the screen's width and height.
+    static constexpr int kShaftDivisor = 4;
+    // The light-shaft shader's pass that writes the shafts without the image under them.
+    static constexpr int kShaftsAlonePass = 1;
 
     bool _Crepuscular = false;
     std::shared_ptr<engine::Material> _crepuscularMaterial;
@@ -56,7 +60,8 @@ public:
 private:
     engine::Camera* ActiveCamera() const;
     void RenderBloom(engine::Camera* camera, const ChainSize& size);
-    void LightShaft(engine::Camera* camera, engine::RenderTexture* source);
+    // The shafts alone of the composed image, to be added to it.
+    void LightShaft(engine::Camera* camera, engine::RenderTexture* source, engine::RenderTexture* shafts);
     void CopyToScreen(engine::Camera* camera);
 
     std::array<std::shared_ptr<engine::RenderTexture>, kMaxIterations> m_blurBuffer1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -133,6 +134,41 @@ TEST_F(WindowPixels, ALargeBrightGateGlowsWithoutWashingOutTheSceneAroundIt) {
     EXPECT_LE(bloomed.At(340, y).r, 30) << "the glow fades within a short way";
     EXPECT_LE(bloomed.At(500, y).r, plain.At(500, y).r + 10) << "the wall keeps its shade";
     EXPECT_LE(bloomed.At(636, 4).r, 10) << "the far sky stays dark";
+}
+
+// A glowing gate in the middle of a dark view with the light straight ahead: its shafts lighten the dark
+// beside it along the rays toward the light, fading smoothly (the shafts are drawn small and scaled up),
+// and nothing gets darker.
+TEST_F(WindowPixels, LightShaftsCarryTheGateOutwardAndFadeSmoothly) {
+    auto glow = std::make_shared<engine::Material>("Emissive");
+    glow->SetColor("_Color", engine::Color(1, 0.85f, 0.45f, 1));
+    glow->SetFloat("_Emission", 3);
+    AddShape(engine::PrimitiveType::Box, {0, 0, 3}, glow)->transform()->SetLocalScale({1.2f, 3, 0.2f});
+    auto* sun = engine::GameObject::Create("Sun");
+    sun->transform()->SetRotation(engine::Euler(0, 180, 0)); // shines back at the camera
+    auto* path = camera->gameObject()->AddComponent<BloomCrepuscularMSAA>();
+    path->_crepuscularLight = sun->transform();
+    path->SetBloom(true);
+
+    path->SetCrepuscular(false);
+    Frame();
+    const engine::Image plain = Frame();
+    path->SetCrepuscular(true);
+    const engine::Image shafts = Frame();
+
+    // The gate spans x 255 to 385 on the middle row.
+    const int y = 180;
+    EXPECT_GE(shafts.At(320, y).r, 250) << "the gate stays at full brightness";
+    EXPECT_GT(shafts.At(393, y).r, plain.At(393, y).r + 10) << "the shafts carry the gate past its edge";
+    int previous = shafts.At(393, y).r - plain.At(393, y).r;
+    for (int x = 394; x < 640; ++x) {
+        const int added = shafts.At(x, y).r - plain.At(x, y).r;
+        EXPECT_LE(std::abs(added - previous), 1) << "a step in the shafts at x " << x;
+        previous = added;
+    }
+    for (int py = 0; py < 360; py += 9)
+        for (int px = 0; px < 640; px += 9)
+            EXPECT_GE(shafts.At(px, py).r + 1, plain.At(px, py).r) << "darker at " << px << ", " << py;
 }
 
 TEST_F(EffectPixels, SonarRingsLightARingOnTheSurface) {

@@ -37,6 +37,7 @@ public:
         const RenderTexture* dest; // null: the screen
         glm::ivec2 destSize;
         const engine::Texture* baseTex;
+        const engine::Texture* shaftTex;
         glm::vec4 lightPos;
     };
     std::vector<Blit> blits;
@@ -44,9 +45,12 @@ public:
 protected:
     void DoBlit(const engine::Texture& source, RenderTexture* dest, const engine::Material& material,
                 int pass) override {
-        const engine::TextureProperty* base = material.FindTexture("_BaseTex");
+        auto bound = [&](const char* name) -> const engine::Texture* {
+            const engine::TextureProperty* t = material.FindTexture(name);
+            return t ? t->texture.get() : nullptr;
+        };
         blits.push_back({material.GetShader()->Name(), pass, &source, dest, TargetSize(dest),
-                         base ? base->texture.get() : nullptr, material.GetVector("_LightPos")});
+                         bound("_BaseTex"), bound("_ShaftTex"), material.GetVector("_LightPos")});
     }
 };
 
@@ -211,7 +215,9 @@ TEST_F(RenderPath, AMissingBloomShaderIsReportedAndTheSceneStillReachesTheScreen
     EXPECT_EQ(blits[0].dest, nullptr);
 }
 
-TEST_F(RenderPath, LightShaftsReadAComposedImageThatIsNotTheScene) {
+// The shafts smear a quarter-size composite of the scene and its bloom; the full-size composite on the
+// screen adds them.
+TEST_F(RenderPath, LightShaftsSmearAComposedImageAndAreAddedToTheCompositeOnTheScreen) {
     auto shafts = std::make_shared<engine::Material>("LightShaft");
     auto* light = engine::GameObject::Create("Sun");
     light->transform()->SetRotation(engine::Euler(0, 180, 0)); // shines back at the camera
@@ -222,19 +228,36 @@ TEST_F(RenderPath, LightShaftsReadAComposedImageThatIsNotTheScene) {
         p._crepuscularLight = light->transform();
     });
     const auto& blits = SteadyFrame();
-    ASSERT_GE(blits.size(), 2u);
-    const auto& composite = blits[blits.size() - 2];
-    const auto& shaft = blits.back();
+    ASSERT_GE(blits.size(), 3u);
+    const auto& composite = blits[blits.size() - 3];
+    const auto& shaft = blits[blits.size() - 2];
+    const auto& screen = blits.back();
+    const engine::Texture* scene = screen.baseTex;
+    EXPECT_EQ(composite.shader, "Bloom");
     EXPECT_EQ(composite.pass, 4);
     ASSERT_NE(composite.dest, nullptr);
-    EXPECT_NE(static_cast<const engine::Texture*>(composite.dest), composite.baseTex)
+    EXPECT_EQ(composite.baseTex, scene);
+    EXPECT_NE(static_cast<const engine::Texture*>(composite.dest), scene)
         << "the composite must not write the scene it reads";
+    EXPECT_EQ(composite.destSize, glm::ivec2(320, 180));
+
     EXPECT_EQ(shaft.shader, "LightShaft");
+    EXPECT_EQ(shaft.pass, BloomCrepuscularMSAA::kShaftsAlonePass);
     EXPECT_EQ(shaft.source, composite.dest);
-    EXPECT_EQ(shaft.dest, nullptr);
+    ASSERT_NE(shaft.dest, nullptr);
+    EXPECT_NE(shaft.dest, composite.dest);
     EXPECT_NEAR(shaft.lightPos.x, 0.5f, 1e-5f) << "one unit ahead, against the light";
     EXPECT_NEAR(shaft.lightPos.y, 0.5f, 1e-5f);
     EXPECT_NEAR(shaft.lightPos.z, 1.0f, 1e-5f);
+
+    EXPECT_EQ(screen.shader, "Bloom");
+    EXPECT_EQ(screen.pass, 5);
+    EXPECT_EQ(screen.dest, nullptr);
+    EXPECT_EQ(screen.source, composite.source) << "the same bloom as the small composite";
+    EXPECT_EQ(screen.shaftTex, shaft.dest);
+    auto* source = dynamic_cast<const RenderTexture*>(scene);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Width(), 1280);
     EXPECT_EQ(shafts->GetVector("_LightPos"), glm::vec4(0.5f, 0.5f, 0, 0)) << "the asset is not changed";
     EXPECT_EQ(engine::RenderTexturePool::Shared().InUse(), 0u);
 }
