@@ -13,6 +13,10 @@ const std::vector<KnownGap>& KnownGaps() {
          "puzzles",
          "has no help desk",
          "the grid panels' help desks come with their layout generator"},
+        {{"Chapter3", "Chapter4"},
+         "glyphs",
+         "exit button is a plain box",
+         "the panels' exit glyph comes with their tools' next run over the shared panel helpers"},
     };
     return gaps;
 }

@@ -1,8 +1,14 @@
-// Every scene of the build as the game reaches it: it loads and runs with no error line, and every
-// reference its objects read in play is set.
+// Every scene of the build as the game reaches it: it loads and runs with no error line, every
+// reference its objects read in play is set, and its exit buttons and coaching pictures are glyphs.
 #include <gtest/gtest.h>
 
 #include "engine/scene/BuildList.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/levels/Level0.h"
+#include "game/levels/Level1.h"
+#include "game/levels/TutorialManager.h"
+#include "game/puzzles/PuzzleBase.h"
 #include "tests/content/ContentFixture.h"
 
 namespace engine {
@@ -69,6 +75,55 @@ TEST_P(SceneContentTest, EveryReferenceReadInPlayIsSet) {
             for (const std::string& field : c->GetTypeInfo()->UnsetReferences(c))
                 findings.push_back(NameOf(c) + "." + field);
     ExpectOnlyKnownGaps(GetParam().name, "references", findings);
+}
+
+template <class T> engine::GameObject* ObjectOf(const engine::Ref<T>& ref) {
+    T* c = ref.Get();
+    if constexpr (std::is_same_v<T, engine::GameObject>)
+        return c;
+    else
+        return c ? c->gameObject() : nullptr;
+}
+
+TEST_P(SceneContentTest, ExitButtonsAndCoachingPicturesAreGlyphs) {
+    engine::Scene* scene = Reach();
+    if (!scene) GTEST_SKIP() << "the scene is not reached; its load check says why";
+    std::vector<std::string> findings;
+    // A picture the player reads drawn as a plain box: some image on the object or under it is shown
+    // without a sprite.
+    auto ExpectGlyph = [&](engine::GameObject* go, const std::string& what, std::vector<std::string>& out) {
+        if (!go) return;
+        for (engine::UIImage* image : go->GetComponentsInChildren<engine::UIImage>(true))
+            if (image->enabled() && image->color.a > 0 && !image->sprite) {
+                out.push_back(what + " is a plain box (" + NameOf(image) + ")");
+                return;
+            }
+    };
+    for (engine::Component* c : ComponentsOf(scene)) {
+        if (auto* puzzle = dynamic_cast<PuzzleBase*>(c))
+            ExpectGlyph(ObjectOf(puzzle->exitButton), NameOf(puzzle) + "'s exit button", findings);
+        // The overlays' exits are bound in content.
+        if (auto* button = dynamic_cast<engine::Button*>(c))
+            for (const engine::EventBinding& call : button->onClick.bindings)
+                if (call.method == "ExitClicked") ExpectGlyph(button->gameObject(), NameOf(button), findings);
+        if (auto* coach = dynamic_cast<TutorialManager*>(c)) {
+            for (engine::GameObject* picture :
+                 {ObjectOf(coach->_tutorialHintHowIconEffect), ObjectOf(coach->_tutorialHintHowPCIconEffect),
+                  ObjectOf(coach->_tutorialHintHowToGamepadIconEffect),
+                  ObjectOf(coach->_tutorialHintLookGamepad), ObjectOf(coach->_tutorialHintMoveGamepad),
+                  ObjectOf(coach->_lookFingerAlpha), ObjectOf(coach->_moveFingerAlpha),
+                  ObjectOf(coach->_moveStepKeyboardGO)})
+                if (picture) ExpectGlyph(picture, "the coach's " + picture->name, findings);
+        }
+        if (auto* level = dynamic_cast<Level0*>(c))
+            for (const auto* finger :
+                 {&level->fingerTutorial1, &level->fingerTutorial2, &level->fingerTutorial3,
+                  &level->fingerTutorial4, &level->fingerTutorialFinalDoor})
+                ExpectGlyph(finger->Get(), NameOf(level) + "'s coaching finger", findings);
+        if (auto* level = dynamic_cast<Level1*>(c))
+            ExpectGlyph(level->fingerTutorialFinalDoor.Get(), NameOf(level) + "'s coaching finger", findings);
+    }
+    ExpectOnlyKnownGaps(GetParam().name, "glyphs", findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Build, SceneContentTest, ::testing::ValuesIn(BuildScenes()),

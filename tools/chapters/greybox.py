@@ -179,10 +179,7 @@ def touch_canvas(obj_id, parent, size):
             "components": [{"type": "Canvas", "renderMode": 2}, {"type": "GraphicRaycaster"}, {"type": "CanvasGroup"}]}
 
 
-def exit_button(obj_id, canvas, size):
-    """The button that leaves the view, by the canvas' lower right corner; the puzzle wires its click."""
-    return {"id": obj_id, "name": "ExitButton", "parent": canvas, "rect": grid.rect([size / 2 + 60, -size / 2], 80),
-            "components": [{"type": "UIImage"}, {"type": "Button"}]}
+exit_button = grid.exit_button
 
 
 def buttons(obj_id, prefab, position, rotation=None):
@@ -372,8 +369,7 @@ def slide(obj_id, prefab, position, rotation=None):
         # Behind the cells and the exit: a swipe anywhere on the grid is passed to the puzzle.
         {"id": obj_id + "Swipe", "name": "SwipeArea", "parent": cv, "rect": grid.rect([0, 0], size),
          "components": [{"type": "UIImage", "color": [1, 1, 1, 0]}, {"type": "OnDragHandleSender"}]},
-        {"id": obj_id + "ExitButton", "name": "ExitButton", "parent": cv,
-         "rect": grid.rect([size / 2 + 60, -size / 2], 80), "components": [{"type": "UIImage"}, {"type": "Button"}]},
+        exit_button(obj_id + "ExitButton", cv, size),
         {"id": obj_id + "Flash", "name": "Flash", "parent": cv, "rect": grid.rect([0, 0], size),
          "components": [{"type": "UIImage", "enabled": False, "raycastTarget": False}]},
     ]
@@ -534,7 +530,8 @@ def fingers(canvas_id, entries):
     for fid, two in entries:
         objs.append({"id": fid, "name": fid, "parent": canvas_id, "active": False,
                      "rect": {"anchoredPosition": [-120, -60], "sizeDelta": [80, 80]},
-                     "components": [{"type": "UIImage", "color": [1, 1, 1, 0.9], "raycastTarget": False},
+                     "components": [{"type": "UIImage", "sprite": "ui/coach/fingertip.png", "color": [1, 1, 1, 0.9],
+                                     "raycastTarget": False},
                                     {"type": "CanvasGroup"},
                                     {"type": "UITransform", "_rectTransform": ref(fid, "RectTransform"),
                                      "_from": [-120, -60, 0], "_to": [120, -60, 0], "_duration": 1.2}]})

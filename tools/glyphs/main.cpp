@@ -1,11 +1,13 @@
-// glyphs: draws the gamepad overlay's images.
+// glyphs: draws the interface's glyph images: the gamepad overlay's (gamepad/), the tutorial coach's
+// how-to pictures (coach/) and the puzzle panels' buttons (panels/).
 //   glyphs <output folder>
-// The shipped set is made from the source root with: glyphs assets/ui/gamepad
-// Every glyph is white or coloured on transparent so the overlay can tint it; the same code always
+// The shipped set is made from the source root with: glyphs assets/ui
+// Every glyph is white or coloured on transparent so the interface can tint it; the same code always
 // gives the same files.
 #include "tools/glyphs/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -121,19 +123,167 @@ Canvas HelpLit() {
     return c;
 }
 
+// The pad's body in outline, scaled by s about its top-left corner at (ox, oy); 128 x 96 at s = 1.
+float PadBody(float x, float y, float ox, float oy, float s) {
+    x = (x - ox) / s, y = (y - oy) / s;
+    return std::min(
+               {RoundedBox(x, y, 64, 40, 46, 20, 18), Circle(x, y, 30, 60, 18), Circle(x, y, 98, 60, 18)}) *
+           s;
+}
+
 // A pad in outline: body, grips, d-pad and two face buttons, shown when the pad takes over.
 Canvas PadIcon() {
     Canvas c(128, 96);
-    auto body = [](float x, float y) {
-        return std::min(
-            {RoundedBox(x, y, 64, 40, 46, 20, 18), Circle(x, y, 30, 60, 18), Circle(x, y, 98, 60, 18)});
-    };
+    auto body = [](float x, float y) { return PadBody(x, y, 0, 0, 1); };
     c.Fill(body, kShade);
     c.Stroke(body, 5, kWhite);
     c.Fill([](float x, float y) { return RoundedBox(x, y, 36, 42, 11, 3.5f, 1); }, kWhite);
     c.Fill([](float x, float y) { return RoundedBox(x, y, 36, 42, 3.5f, 11, 1); }, kWhite);
     c.Fill([](float x, float y) { return Circle(x, y, 88, 36, 5); }, kWhite);
     c.Fill([](float x, float y) { return Circle(x, y, 100, 48, 5); }, kWhite);
+    return c;
+}
+
+// A thumbstick seen from above: a dark well, the light cap and its grip ring.
+void DrawStick(Canvas& c, float cx, float cy, float r) {
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r); }, kKey);
+    c.Stroke([=](float x, float y) { return Circle(x, y, cx, cy, r); }, r * 0.08f, kRim);
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r * 0.62f); }, kRim);
+    c.Stroke([=](float x, float y) { return Circle(x, y, cx, cy, r * 0.42f); }, r * 0.07f, kKey);
+}
+
+// A key cap with an arrow on it pointing up (0), left (1), down (2) or right (3).
+void DrawArrowKey(Canvas& c, float cx, float cy, float half, int side) {
+    c.Fill([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); }, kKey);
+    c.Stroke([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); },
+             half * 0.1f, kRim);
+    const float a = half * 0.45f;
+    const float tips[4][6] = {{0, -a, a, a * 0.6f, -a, a * 0.6f},
+                              {-a, 0, a * 0.6f, -a, a * 0.6f, a},
+                              {0, a, a, -a * 0.6f, -a, -a * 0.6f},
+                              {a, 0, -a * 0.6f, -a, -a * 0.6f, a}};
+    const float* t = tips[side];
+    c.Fill(
+        [=](float x, float y) {
+            return Triangle(x, y, cx + t[0], cy + t[1], cx + t[2], cy + t[3], cx + t[4], cy + t[5]);
+        },
+        kWhite);
+}
+
+// The four walking keys, one above three, each with its direction.
+void DrawWalkKeys(Canvas& c, float cx, float cy, float half) {
+    const float step = half * 2.3f;
+    DrawArrowKey(c, cx, cy - step / 2, half, 0);
+    DrawArrowKey(c, cx - step, cy + step / 2, half, 1);
+    DrawArrowKey(c, cx, cy + step / 2, half, 2);
+    DrawArrowKey(c, cx + step, cy + step / 2, half, 3);
+}
+
+// A fingertip pressing the glass: a soft ring of contact round a bright pad.
+void DrawFingertip(Canvas& c, float cx, float cy, float r) {
+    for (int ring = 0; ring < 4; ++ring)
+        c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r - ring * r * 0.12f); },
+               {1, 1, 1, 0.15f});
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r * 0.5f); }, kWhite);
+}
+
+// A double-headed arrow across, for a swipe.
+void DrawSwipe(Canvas& c, float cx, float cy, float half) {
+    c.Fill([=](float x, float y) { return Segment(x, y, cx - half * 0.7f, cy, cx + half * 0.7f, cy) - 2.5f; },
+           kWhite);
+    c.Fill(
+        [=](float x, float y) {
+            return Triangle(x, y, cx - half, cy, cx - half * 0.65f, cy - 8, cx - half * 0.65f, cy + 8);
+        },
+        kWhite);
+    c.Fill(
+        [=](float x, float y) {
+            return Triangle(x, y, cx + half, cy, cx + half * 0.65f, cy - 8, cx + half * 0.65f, cy + 8);
+        },
+        kWhite);
+}
+
+// The coach's how-to for touch: the joystick on the left to walk, a finger swiping on the right to look.
+Canvas HowToTouch() {
+    Canvas c(160, 160);
+    auto ring = [](float x, float y) { return Circle(x, y, 42, 96, 32); };
+    c.Fill(ring, kShade);
+    c.Stroke(ring, 4, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 42, 96, 14); }, kWhite);
+    DrawFingertip(c, 118, 96, 26);
+    DrawSwipe(c, 118, 52, 34);
+    return c;
+}
+
+// The coach's how-to for keyboard and mouse: the walking keys and a mouse beside them.
+Canvas HowToKeyboardMouse() {
+    Canvas c(160, 160);
+    DrawWalkKeys(c, 52, 96, 13);
+    auto mouse = [](float x, float y) { return RoundedBox(x, y, 126, 84, 24, 38, 22); };
+    c.Fill(mouse, kShade);
+    c.Stroke(mouse, 4, kWhite);
+    c.Fill([](float x, float y) { return Segment(x, y, 102, 76, 150, 76) - 1.5f; }, kWhite);
+    c.Fill([](float x, float y) { return Segment(x, y, 126, 46, 126, 76) - 1.5f; }, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 126, 62, 3.5f, 8, 3); }, kWhite);
+    return c;
+}
+
+// The coach's how-to for the pad: the pad with both sticks marked, one to look and one to walk.
+Canvas HowToPad() {
+    Canvas c(160, 160);
+    auto body = [](float x, float y) { return PadBody(x, y, 4, 32, 1.19f); };
+    c.Fill(body, kShade);
+    c.Stroke(body, 5, kWhite);
+    DrawStick(c, 54, 96, 15);
+    DrawStick(c, 106, 96, 15);
+    return c;
+}
+
+// One stick of the look and move exercises' pad picture.
+Canvas Stick() {
+    Canvas c(96, 96);
+    DrawStick(c, 48, 48, 42);
+    return c;
+}
+
+// The finger of the touch exercises.
+Canvas Fingertip() {
+    Canvas c(96, 96);
+    DrawFingertip(c, 48, 48, 44);
+    return c;
+}
+
+// A hand pointing with its forefinger, the tip in the top-left corner where the picture is pinned, for
+// the tutorial panel's drawing demonstrations.
+Canvas PointingHand() {
+    Canvas c(96, 96);
+    auto hand = [](float x, float y) {
+        return std::min({Segment(x, y, 16, 14, 36, 50) - 11, Circle(x, y, 58, 66, 25),
+                         Segment(x, y, 50, 44, 76, 50) - 9});
+    };
+    c.Fill([&](float x, float y) { return hand(x, y) - 3; }, kKey);
+    c.Fill(hand, kWhite);
+    return c;
+}
+
+// The walking keys of the move exercise, in the picture's 5:3 frame.
+Canvas WalkKeys() {
+    Canvas c(200, 120);
+    DrawWalkKeys(c, 100, 62, 22);
+    return c;
+}
+
+// A panel's exit: a turning-back arrow on a dark disc, the way the player came.
+Canvas Exit() {
+    Canvas c(96, 96);
+    auto disc = [](float x, float y) { return Circle(x, y, 48, 48, 42); };
+    c.Fill(disc, kKey);
+    c.Stroke(disc, 4, kRim);
+    // Up the right leg, over the top and down into the head on the left.
+    c.Fill([](float x, float y) { return Segment(x, y, 64, 52, 64, 70) - 4; }, kWhite);
+    c.Fill([](float x, float y) { return std::max(std::fabs(Circle(x, y, 48, 52, 16)) - 4, y - 52); },
+           kWhite);
+    c.Fill([](float x, float y) { return Triangle(x, y, 20, 50, 44, 50, 32, 68); }, kWhite);
     return c;
 }
 
@@ -145,24 +295,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
     const std::pair<const char*, Canvas> images[] = {
-        {"frame", Frame()},
-        {"arrow", Arrow()},
-        {"arrow_badge", ArrowBadge()},
-        {"button_cross", FaceButton('x')},
-        {"button_circle", FaceButton('o')},
-        {"button_square", FaceButton('s')},
-        {"button_triangle", FaceButton('t')},
-        {"shoulder", Shoulder()},
-        {"dpad", Dpad()},
-        {"dpad_glow", DpadGlow()},
-        {"help_lit", HelpLit()},
-        {"pad_icon", PadIcon()},
+        {"gamepad/frame", Frame()},
+        {"gamepad/arrow", Arrow()},
+        {"gamepad/arrow_badge", ArrowBadge()},
+        {"gamepad/button_cross", FaceButton('x')},
+        {"gamepad/button_circle", FaceButton('o')},
+        {"gamepad/button_square", FaceButton('s')},
+        {"gamepad/button_triangle", FaceButton('t')},
+        {"gamepad/shoulder", Shoulder()},
+        {"gamepad/dpad", Dpad()},
+        {"gamepad/dpad_glow", DpadGlow()},
+        {"gamepad/help_lit", HelpLit()},
+        {"gamepad/pad_icon", PadIcon()},
+        {"coach/howto_touch", HowToTouch()},
+        {"coach/howto_keyboard_mouse", HowToKeyboardMouse()},
+        {"coach/howto_pad", HowToPad()},
+        {"coach/stick", Stick()},
+        {"coach/fingertip", Fingertip()},
+        {"coach/pointing_hand", PointingHand()},
+        {"coach/walk_keys", WalkKeys()},
+        {"panels/exit", Exit()},
     };
     for (const auto& [name, canvas] : images) {
-        const std::string path = (out / (std::string(name) + ".png")).string();
+        const std::filesystem::path file = out / (std::string(name) + ".png");
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        const std::string path = file.string();
         if (!canvas.Save(path)) {
             std::fprintf(stderr, "glyphs: cannot write %s\n", path.c_str());
             return 1;

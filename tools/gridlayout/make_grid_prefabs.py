@@ -63,6 +63,13 @@ def anchor_objects(key, cell, color, width):
         "buttonText": {"ref": base + "Label"}, "canvas": {"ref": "canvas/Canvas"}}
 
 
+def exit_button(obj_id, canvas, size):
+    """The button that leaves the view, by the canvas' lower right corner, with the exit glyph; the
+    puzzle wires its click. Shared with the chapter tools."""
+    return {"id": obj_id, "name": "ExitButton", "parent": canvas, "rect": rect([size / 2 + 60, -size / 2], 80),
+            "components": [{"type": "UIImage", "sprite": "ui/panels/exit.png"}, {"type": "Button"}]}
+
+
 def help_desk(prefix, display, canvas, size):
     """A grid panel's help desk: a marker on the display's lower left corner that swings open after a
     mistake, and the button beside the grid that asks for the solution. Returns its objects (ids under
@@ -157,8 +164,7 @@ def build(name, layout):
          "components": [{"type": "Canvas", "renderMode": 2}, {"type": "GraphicRaycaster"}, {"type": "CanvasGroup"}]},
         {"id": "lineTemplate", "name": "Line", "parent": "canvas", "active": False, "rect": rect([0, 0], SQUARE),
          "components": [{"type": "UILine"}]},
-        {"id": "exit", "name": "ExitButton", "parent": "canvas", "rect": rect([size / 2 + 60, -size / 2], 80),
-         "components": [{"type": "UIImage"}, {"type": "Button"}]},
+        exit_button("exit", "canvas", size),
         {"id": "flash", "name": "Flash", "parent": "canvas", "rect": rect([0, 0], size),
          "components": [{"type": "UIImage", "enabled": False, "raycastTarget": False}]},
     ]
