@@ -502,6 +502,9 @@ void Level6::Restore() {
             for (const auto& star : _stars)
                 SetObjectActive(star.Get(), false);
             if (_fourthTarnel) _fourthTarnel->SetVisible(false, 0, true, true);
+            // The finished tower's panels stand on by the maze: solved, so that none opens again.
+            if (const auto* slots = TierRecord(record, 4))
+                PuzzleManager::SetTarnelTierPuzzles(_fourthTarnel.Get(), 1, *slots);
             if (RotateObject* ring = At(_ringsRotate, 3)) SetObjectActive(ring, true);
             if (ReplaceMaterial* swap = At(_ringsMaterialReplacement, 3)) swap->Execute();
             for (const auto& s : _towerStonesRotate)

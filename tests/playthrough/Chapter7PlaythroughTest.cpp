@@ -4,7 +4,8 @@
 // walk through it into the symbol gate's hall; and on through the displays, tower 2, the push stones
 // and the second gate's order, with a fresh start that finds the way to the courtyard open; and on
 // through the courtyard's switches and puzzles to its three coloured catchers, each lit by turning the
-// hub relay's head with the keys towards the relay that mixes its colour.
+// hub relay's head with the keys towards the relay that mixes its colour. Further fresh starts on
+// written records play the rest, through the ring tower and the finale to the credits.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/ui/Selectable.h"
 #include "game/levels/Level6.h"
 #include "game/puzzles/PuzzleButtons.h"
 #include "game/puzzles/PuzzleSequence.h"
@@ -22,8 +24,10 @@
 #include "game/puzzles/PuzzleSymbol.h"
 #include "game/puzzles/SwitchScramble.h"
 #include "game/ui/LaserUIController.h"
+#include "game/world/LaserCannon.h"
 #include "game/world/LaserCatcher.h"
 #include "game/world/LaserShooter.h"
+#include "game/world/LaserTarget.h"
 #include "game/world/SlidingDoor.h"
 #include "game/world/Switch.h"
 #include "game/world/Tarnel.h"
@@ -116,6 +120,11 @@ protected:
     static std::vector<std::string> UpToTheRingTower() {
         std::vector<std::string> keys = UpToTheLightningBridge();
         keys.insert(keys.end(), {"tower", "in_tower"});
+        return keys;
+    }
+    static std::vector<std::string> UpToTheMaze() {
+        std::vector<std::string> keys = UpToTheRingTower();
+        keys.push_back("maze");
         return keys;
     }
 
@@ -401,6 +410,125 @@ protected:
         WaitIdle();
     }
 
+    // Tower 4's panels, each solve stopping one of the rings above it; the last wakes the cannon.
+    void SolveTowerFour() {
+        Tarnel* tower = level->_fourthTarnel.Get();
+        ASSERT_TRUE(RunUntil([&] { return TierShown(tower) && Idle(); }, 10)) << "tower 4 is not standing";
+        DrawTier(tower, "toTower4");
+        EXPECT_EQ(SolvedSlots(Stored(), "p4t1"), 4);
+        ASSERT_TRUE(RunUntil([&] { return level->_laserCannon->_isInteractable && Idle(); }, 25))
+            << "the cannon does not wake";
+    }
+    // Walking into the cannon's reach takes its controls, and there is no way out of it.
+    void TakeTheCannon() {
+        LaserCannon* cannon = level->_laserCannon.Get();
+        Walk("toCannon", [&] { return cannon->_controlsActive; });
+        ASSERT_TRUE(RunUntil([&] { return cannon->_controlsActive && !cannon->_isPanning; }, 5))
+            << "the cannon is not taken";
+    }
+    // The crosshair onto the star in turn by what the screen shows, then the mouse button fires.
+    void ShootTheStars() {
+        LaserCannon* cannon = level->_laserCannon.Get();
+        for (size_t i = 0; i < level->_stars.size(); ++i) {
+            LaserTarget* star = level->_stars[i].Get();
+            ASSERT_TRUE(
+                RunUntil([&] { return star->gameObject()->activeInHierarchy() && !cannon->_isPanning; }, 10))
+                << "star " << i << " does not come out";
+            const engine::Vector3 target = star->transform()->position();
+            engine::Ref<engine::Transform> muzzle = cannon->_projectileSpawn;
+            const auto sight = [muzzle, target] {
+                if (!muzzle) return target;
+                return muzzle->position() + muzzle->forward() * engine::Distance(muzzle->position(), target);
+            };
+            ASSERT_TRUE(bot->AimByScreen(target, 8, sight)) << "star " << i;
+            ASSERT_TRUE(RunUntil([&] { return cannon->_currentTargetTag == std::string("LaserTarget"); }, 1))
+                << "the crosshair is not on star " << i << " but on "
+                << cannon->_currentTargetTag.value_or("nothing");
+            bot->MouseButton(SDL_BUTTON_LEFT, true);
+            bot->Frames(2);
+            bot->MouseButton(SDL_BUTTON_LEFT, false);
+            ASSERT_TRUE(RunUntil([&] { return level->CurrentStarIndex() == static_cast<int>(i) + 1; }, 5))
+                << "star " << i << " is not destroyed";
+        }
+        EXPECT_TRUE(StoredMilestone("maze"));
+        EXPECT_EQ(Stored().lastTarnelInteraction, Level6::MazeCheckpoint);
+    }
+
+    // The maze rises once the stars are down: the cannon gives the view back and goes, the crystal
+    // shows at the maze's heart, and the player's own pings start.
+    void WatchTheMazeRise() {
+        ASSERT_TRUE(RunUntil([&] { return level->IsMazeIntroPlaying(); }, 12))
+            << "the maze intro does not start";
+        ASSERT_TRUE(
+            RunUntil([&] { return level->_mazeGO->activeSelf() && level->_crystal->activeSelf(); }, 10))
+            << "the maze and the crystal do not come";
+        EXPECT_FALSE(level->_laserCannon->_controlsActive) << "the cannon gives the view back";
+        // The intro's last step gives the maze's art piece back.
+        ASSERT_TRUE(RunUntil([&] { return level->_mazeArtScale->gameObject()->activeSelf(); }, 20));
+        WaitIdle();
+        EXPECT_FLOAT_EQ(level->SkyboxProgress(), 0) << "the dome is gone";
+    }
+    // Whether the maze's walls, one mesh of the maze's own renderer, show a ring of the sonar started
+    // where the player stands now.
+    bool PingShownAtThePlayer() {
+        engine::MeshRenderer* walls = level->_mazeSonarRenderer.Get();
+        if (!walls || !walls->material()) return false;
+        const engine::Vector3 at = bot->Position();
+        for (const glm::vec4& ring : walls->material()->GetVectorArray("_Rings"))
+            if (std::hypot(ring.x - at.x, ring.z - at.z) < 1.5f && engine::Time::GameTime() - ring.w < 1.6)
+                return true;
+        return false;
+    }
+    // The maze's walls are drawn only where the player's pings reach; the route finds the way to the
+    // crystal, whose zone starts its show.
+    void WalkTheMazeToTheCrystal() {
+        Walk("intoTheMaze");
+        EXPECT_TRUE(RunUntil([&] { return PingShownAtThePlayer(); }, 2))
+            << "no ping lights the walls by the player";
+        Walk("throughTheMaze", [&] { return !level->_crystalTrigger->IsActive(); });
+        ASSERT_TRUE(RunUntil([&] { return !level->_crystalTrigger->IsActive(); }, 3))
+            << "the crystal is not reached";
+    }
+    // The crystal's show ends with the player on the outro boat, which carries them into the end zone.
+    void RideTheBoatOut() {
+        ASSERT_TRUE(RunUntil([&] { return level->_boatOutro->activeSelf(); }, 20))
+            << "the outro boat does not come";
+        const float start = bot->Position().z;
+        ASSERT_TRUE(RunUntil([&] { return bot->Position().z > start + 10; }, 10)) << "the boat does not sail";
+        ASSERT_TRUE(RunUntil([&] { return level->IsEnded(); }, 8)) << "the boat does not reach the end zone";
+        ASSERT_TRUE(RunUntil([&] { return level->EndSequence().levelFinished; }, 4));
+        EXPECT_TRUE(Stored().isCompleted);
+        const auto& events = Analytics::Instance()->sentEvents;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "level7_planetarium_finished"), 1);
+    }
+    // The last story, then the credits; their menu button, once usable, leads to the main menu, where
+    // Play leads on to the teaser of the chapters to come.
+    void WatchTheCreditsAndPlayOn() {
+        auto story = [] { return StoryManager::Instance() && StoryManager::Instance()->IsStoryActive; };
+        ASSERT_TRUE(RunUntil(story, 15)) << "no story after the last chapter";
+        EXPECT_EQ(gui->ActiveLevel(), nullptr) << "the finished chapter is gone during the story";
+        ASSERT_TRUE(RunUntil([&] { return !story(); }, 90)) << "the last story does not end";
+        auto credits = [&] {
+            engine::Scene* scene = h->scenes().GetSceneByName("Credits");
+            return scene && gui->CurrentScreen() == ActiveScreen::credits;
+        };
+        ASSERT_TRUE(RunUntil(credits, 15)) << "the credits do not follow the story";
+        EXPECT_TRUE(StoredRecord().completedGame);
+        engine::GameObject* button = engine::GameObject::Find("MenuButton");
+        ASSERT_NE(button, nullptr);
+        auto* selectable = button->GetComponent<engine::Selectable>();
+        ASSERT_TRUE(RunUntil([&] { return selectable->interactable; }, 8))
+            << "the credits' menu button stays off";
+        bot->ClickElement(button);
+        ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !credits(); }, 10))
+            << "the credits do not lead back to the menu";
+        Press("TapToPlay");
+        ASSERT_TRUE(RunUntil([&] { return h->scenes().GetSceneByName("FutureLevels") != nullptr; }, 15))
+            << "Play after the credits does not lead to the teaser";
+        EXPECT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::future; }, 5));
+        EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
+    }
+
     Level6* level = nullptr;
 };
 
@@ -529,6 +657,41 @@ TEST_F(Chapter7Playthrough, FromTheSunkenTowerThroughTheDrawbridgeAndTheTeleport
     for (const auto& ring : level->_ringsRotate)
         EXPECT_TRUE(ring->gameObject()->activeSelf());
     EXPECT_TRUE(TierShown(level->_fourthTarnel.Get()));
+}
+
+// A fresh start on the record of the teleporter taken: tower 4's panels, each stopping a ring, wake
+// the cannon, which the player cannot leave; its three stars shot down raise the maze, and a fresh
+// start then finds the player by the maze, whose rise plays again.
+TEST_F(Chapter7Playthrough, TheBotRaisesTheCannonInTheRingTowerAndShootsTheStars) {
+    StoreProgress(3, UpToTheRingTower(), Level6::RingTowerCheckpoint);
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[Level6::RingTowerCheckpoint].Get());
+    SolveTowerFour();
+    TakeTheCannon();
+    ShootTheStars();
+    WatchTheMazeRise();
+
+    // A fresh start on the record the stars left: by the maze, whose rise plays again.
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[Level6::MazeCheckpoint].Get());
+    EXPECT_EQ(level->MusicIndex(), -1) << "no music starts";
+    for (const auto& star : level->_stars)
+        EXPECT_FALSE(star->gameObject()->activeSelf());
+    WatchTheMazeRise();
+}
+
+// A fresh start on the record of the stars down: the maze rises again, its walls shown by the pings
+// around the player; the way through it to the crystal, whose show sets the player on the outro boat;
+// the boat's ride into the end zone ends the game: the last story, the credits, and from the menu
+// Play leads on to the teaser.
+TEST_F(Chapter7Playthrough, TheBotFindsTheCrystalThroughTheMazeAndTheBoatEndsTheGameInTheCredits) {
+    StoreProgress(4, UpToTheMaze(), Level6::MazeCheckpoint);
+    EnterChapter();
+    ExpectAt(level->playerCheckpoints[Level6::MazeCheckpoint].Get());
+    WatchTheMazeRise();
+    WalkTheMazeToTheCrystal();
+    RideTheBoatOut();
+    WatchTheCreditsAndPlayOn();
 }
 
 } // namespace

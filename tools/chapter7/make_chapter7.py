@@ -333,39 +333,44 @@ def ring_tower(o, towers):
     o.append(view("cannonLook", [0, 3, 168]))
     o.append(g.obj("cannonPath", "BridgeParticles", [0, 0.2, 166], active=False,
                    components=[{"type": "ParticleSystem", "playOnAwake": True, "looping": True}]))
+    # The stars hang low over the far shore, within the cannon's upward reach of 30 degrees.
     for i, x in enumerate((0, 12, -12)):
         sid = f"star{i}"
         o.append({"id": sid, "name": f"Star{i}", "tag": "LaserTarget", "active": i == 0,
-                  "transform": {"position": [x, 30, 196], "scale": [2, 2, 2]},
+                  "transform": {"position": [x, 16, 208], "scale": [2, 2, 2]},
                   "components": g.mesh("GreyboxGlow", "Sphere") + [
                       {"type": "SphereCollider", "isTrigger": True},
                       {"type": "SoundSource", "clip": "sounds/iceExplosion.ogg", "output": "Sound"},
                       {"type": "LaserTarget", "_myAudio": ref(sid, "SoundSource"),
                        "_detachOnDestroy": ref(sid + "Burst", "Transform")}]})
         o.append(particles(sid + "Burst", sid))
-        o.append(sound(f"starSound{i}", "fireExplosion", position=[x, 30, 196]))
+        o.append(sound(f"starSound{i}", "fireExplosion", position=[x, 16, 208]))
     # The dome whose painted sky burns away star by star, and the sky sphere behind it.
     o.append(g.block("skybox", "Dome", [0, 40, 185], [WIDTH, 1, 70], "PlanetariumDome", collider=False))
     o.append(g.block("skySphere", "SkySphere", [0, 44, 185], [WIDTH, 1, 70], "GreyboxBlue", collider=False))
     o.append(g.block("horizon", "Horizon", [0, 5, 221.5], [WIDTH, 2, 0.2], "GreyboxGlow", collider=False,
                      extra=[g.colour_lerp("horizon", [1, 0.85, 0.45, 1], [1, 1, 1, 1], 2)]))
     # The maze and the stones that fence it off until it rises; stones float round the tower.
+    # The walls are one mesh of the maze's own renderer, whose material instance the pings write their
+    # rings to; each wall stops the player with a collider of its own.
+    walls = [([(c - 4) * 2, 1.5, 1 + r * 2], [2, 3, 2]) for r, row in enumerate(MAZE) for c, cell in enumerate(row)
+             if cell == "#"]
+    g.write_box_mesh("meshes/PlanetariumMaze.json", walls)
     o.append({"id": "maze", "name": "Maze", "active": False, "transform": {"position": [0, 0, MAZE_Z]},
-              "components": [{"type": "SonarRingObject"}] + g.mesh("PlanetariumMaze")})
-    for r, row in enumerate(MAZE):
-        for c, cell in enumerate(row):
-            if cell == "#":
-                o.append(g.block(f"mazeWall{r}_{c}", "Wall", [(c - 4) * 2, 1.5, 1 + r * 2], [2, 3, 2],
-                                 "PlanetariumMaze", parent="maze"))
+              "components": [{"type": "SonarRingObject"}, {"type": "MeshFilter", "mesh": "meshes/PlanetariumMaze.json"},
+                             {"type": "MeshRenderer", "materials": [g.material("PlanetariumMaze")]}]})
+    for i, (at, size) in enumerate(walls):
+        o.append(g.obj(f"mazeWall{i}", "Wall", at, scale=size, parent="maze", components=[{"type": "BoxCollider"}]))
     fence = [("fenceS", [0, 1.5, MAZE_Z - 1], [28, 3, 1]), ("fenceW", [-14, 1.5, 190.5], [1, 3, 18]),
              ("fenceE", [14, 1.5, 190.5], [1, 3, 18])]
-    for fid, at, size in fence:
-        o.append(g.block(fid, "TowerStone", at, size, "GreyboxSteps"))
+    # Under the object whose dissolve switches itself off at its end, so that the way opens with it.
     o.append({"id": "towerStones", "name": "TowerStones", "components": [
         {"type": "MultiReplaceMaterial", "_renderers": [ref(f, "MeshRenderer") for f, _, _ in fence],
          "_replacementMaterial": "materials/PlanetariumRing.json"},
         {"type": "MultiMeshDissolve", "_renderers": [ref(f, "MeshRenderer") for f, _, _ in fence],
          "_materialProperty": "_DissolveAmount", "_from": 0, "_to": 1, "_duration": 2, "_disableOnEnd": True}]})
+    for fid, at, size in fence:
+        o.append(g.block(fid, "TowerStone", at, size, "GreyboxSteps", parent="towerStones"))
     for i in range(3):
         o.append(g.block(f"floatStone{i}", "FloatingStone", [8 + 6 * i, 3 + i, 186], [1, 1, 1], "GreyboxSteps",
                          collider=False, extra=[{"type": "RotateObject", "_rotationSpeedY": 20 + 5 * i}]))

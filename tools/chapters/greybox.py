@@ -558,6 +558,33 @@ def write(path, objects):
         f.write(text)
 
 
+def write_box_mesh(path, boxes):
+    """A mesh file (under assets/) of boxes given as (centre, size) in the frame of the object that
+    draws it: one renderer for many blocks, as a material that only that renderer's instance knows
+    (sonar rings, say) must reach them all. Faces as the engine's box primitive lays them out."""
+    vertices, normals, triangles = [], [], []
+    for centre, size in boxes:
+        half = [s / 2 for s in size]
+        for axis in range(3):
+            for sign in (1, -1):
+                n = [0, 0, 0]
+                n[axis] = sign
+                u = [0, 0, 0]
+                u[(axis + 1) % 3] = sign
+                v = [0, 0, 0]
+                v[(axis + 2) % 3] = 1
+                first = len(vertices) // 3
+                for du, dv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                    vertices += [centre[k] + (n[k] + du * u[k] + dv * v[k]) * half[k] for k in range(3)]
+                    normals += n
+                triangles += [first, first + 1, first + 2, first, first + 2, first + 3]
+    os.makedirs(os.path.dirname(os.path.join(ASSETS, path)), exist_ok=True)
+    with open(os.path.join(ASSETS, path), "w") as f:
+        json.dump({"name": os.path.splitext(os.path.basename(path))[0], "vertices": vertices, "normals": normals,
+                   "submeshes": [triangles]}, f)
+        f.write("\n")
+
+
 # The achievement of a chapter's whole set of art pieces: ACH_LEVEL_1_ART for chapter 1 and on.
 def art_achievement(chapter):
     return 22 + chapter

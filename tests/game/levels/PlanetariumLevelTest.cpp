@@ -211,17 +211,23 @@ TEST_F(PlanetariumTest, TheStarsFallInTurnTheDomeGoesAndTheCrystalAndBoatEndTheG
     ASSERT_TRUE(bot.Wait([&] { return level6->EndSequence().handedOff; }, 6));
 }
 
-// After the third star the towers are not read again and the maze intro plays once more.
+// After the third star the towers before the ring tower are not read again, tower 4 stays solved and
+// the maze intro plays once more.
 TEST_F(PlanetariumTest, AReturnAfterTheStarsReplaysTheMazeIntroAtCheckpointSeven) {
     Start();
     Fresh(Level6::RingTowerCheckpoint);
     Milestone("in_tower");
     Milestone("maze");
     SeedTower(level6->_thirdTarnel.Get(), 3, 2);
+    SeedTower(level6->_fourthTarnel.Get(), 4, 4);
     Restart();
     EXPECT_EQ(level6->MusicIndex(), -1);
     EXPECT_EQ(Record()->lastTarnelInteraction, Level6::MazeCheckpoint);
     EXPECT_EQ(level6->_thirdTarnel->GetTierProgress(0), 0) << "towers not read";
+    // Tower 4's panels stand by the maze and must not open again.
+    for (PuzzleBase* p : level6->_fourthTarnel->GetTier(1))
+        EXPECT_TRUE(p->IsCompleted()) << p->gameObject()->name;
+    EXPECT_FALSE(level6->_laserCannon->_isInteractable) << "the cannon is not set up again";
     EXPECT_NEAR(level6->SkyboxProgress(), 0, 1e-6f);
     for (const auto& star : level6->_stars)
         EXPECT_FALSE(star->gameObject()->activeSelf());
