@@ -771,11 +771,8 @@ void Level6::OnLaserCatcherRightCompleted(Colors color) {
     if (LaserUIController* overlay = LaserUIController::Instance()) overlay->Disable();
     Duck(8);
     engine::Ref<engine::Transform> stones = _stonesLookAt;
-    Look(_bridgePart1LookAt.Get(), 3, 0.8f, 0, false, [this, stones] {
-        Look(stones.Get(), 3, 0.8f, 0, true, [] {
-            if (LaserUIController* overlay = LaserUIController::Instance()) overlay->SetActive(true, nullptr);
-        });
-    });
+    Look(_bridgePart1LookAt.Get(), 3, 0.8f, 0, false,
+         [this, stones] { Look(stones.Get(), 3, 0.8f, 0, true, [this] { ShowLaserOverlayAgain(); }); });
     if (_stoneLeft) _stoneLeft->Play(2, 0);
     if (_laserCatcherLeft) {
         _laserCatcherLeft->ActivateBase(2, false);
@@ -795,11 +792,8 @@ void Level6::OnLaserCatcherLeftCompleted(Colors color) {
     if (LaserUIController* overlay = LaserUIController::Instance()) overlay->Disable();
     Duck(8);
     engine::Ref<engine::Transform> stones = _stonesLookAt;
-    Look(_bridgePart2LookAt.Get(), 3, 0.8f, 0, false, [stones] {
-        Look(stones.Get(), 3, 0.8f, 0, true, [] {
-            if (LaserUIController* overlay = LaserUIController::Instance()) overlay->SetActive(true, nullptr);
-        });
-    });
+    Look(_bridgePart2LookAt.Get(), 3, 0.8f, 0, false,
+         [this, stones] { Look(stones.Get(), 3, 0.8f, 0, true, [this] { ShowLaserOverlayAgain(); }); });
     if (_stoneMiddle) _stoneMiddle->Play(2, 0);
     if (_laserCatcherMiddle) {
         _laserCatcherMiddle->ActivateBase(2, false);
@@ -818,9 +812,7 @@ void Level6::OnLaserCatcherMiddleCompleted(Colors color) {
     SaveMilestone("catcher_middle", std::vector<int>{static_cast<int>(_laserCatcherMiddle->GetBaseColor())});
     SaveCheckpoint(Tower2Checkpoint);
     if (LaserUIController* overlay = LaserUIController::Instance()) overlay->Disable();
-    Look(_bridgeMiddleLookAt.Get(), 3.5f, 0.8f, 0, true, [] {
-        if (LaserUIController* overlay = LaserUIController::Instance()) overlay->SetActive(true, nullptr);
-    });
+    Look(_bridgeMiddleLookAt.Get(), 3.5f, 0.8f, 0, true, [this] { ShowLaserOverlayAgain(); });
     float delay = 1;
     for (PuzzleStone* p : {_stonePuzzle1.Get(), _stonePuzzle2.Get()}) {
         if (p) {
@@ -832,6 +824,19 @@ void Level6::OnLaserCatcherMiddleCompleted(Colors color) {
     for (const auto& hint : _stonePuzzleHints)
         if (hint) hint->LerpColor(true, 0, false, true);
     _laserCatcherMiddle->SetCompleted();
+}
+
+// The overlay comes back for the relay whose close-up the player is in, following its head: shown
+// with no head to follow it would take clicks while faded out. With no close-up open nothing would
+// answer its buttons, so it stays away.
+void Level6::ShowLaserOverlayAgain() {
+    LaserUIController* overlay = LaserUIController::Instance();
+    if (!overlay) return;
+    for (const auto& relay : _courtyardLaserCatchers)
+        if (relay && relay->ControlsActive()) {
+            overlay->SetActive(true, relay->_uiPivot.Get());
+            return;
+        }
 }
 
 void Level6::OnStonePuzzleCompleted(int index) {

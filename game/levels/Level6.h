@@ -200,6 +200,7 @@ private:
     void OnLaserCatcherRightCompleted(Colors color);
     void OnLaserCatcherLeftCompleted(Colors color);
     void OnLaserCatcherMiddleCompleted(Colors color);
+    void ShowLaserOverlayAgain();
     void OnStonePuzzleCompleted(int index);
     void ActivateDrawbridge();
     void OnTowerPuzzleCompleted();

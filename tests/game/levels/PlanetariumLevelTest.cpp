@@ -2,6 +2,8 @@
 
 #include "game/foundation/Colors.h"
 #include "game/input/PlayerController.h"
+#include "game/ui/CameraDirector.h"
+#include "game/ui/LaserUIController.h"
 #include "tests/game/levels/PlanetariumFixture.h"
 
 namespace {
@@ -130,6 +132,45 @@ TEST_F(PlanetariumTest, TheCatchersTakeOnlyTheirColoursAndBuildTheBridgeInTurn) 
                             level6->_laserCatcherMiddle.Get()})
         EXPECT_TRUE(c->IsCompleted());
     EXPECT_TRUE(level6->_courtyardLaser->IsActive()) << "the laser stays on as in play";
+}
+
+// Each catcher's show takes the laser overlay away; it comes back for the relay in use, following its
+// head and as visible as before the show, not faded out while it takes clicks.
+TEST_F(PlanetariumTest, AfterEachCatchersShowTheLaserOverlayComesBackVisibleAtTheRelayInUse) {
+    ASSERT_NE(harness.LoadSceneJson(R"({"objects": [{"id": "o", "prefab": "prefabs/ui/LaserOverlay.json"}]})",
+                                    "Overlays"),
+              nullptr);
+    // The shows are camera looks, whose ends bring the overlay back.
+    Make("CameraDirector")->AddComponent<CameraDirector>();
+    Start();
+    Fresh(Level6::CourtyardCheckpoint);
+    Milestone("switches");
+    Milestone("courtyard1", SolvedForm(level6->_courtyardPuzzle1.Get()));
+    Milestone("courtyard2", SolvedForm(level6->_courtyardPuzzle2.Get()));
+    Restart();
+    LaserUIController* overlay = LaserUIController::Instance();
+    ASSERT_NE(overlay, nullptr);
+    LaserCatcher* hub = level6->_courtyardLaserCatchers.front().Get();
+    bot.Teleport(hub->transform()->position() - hub->transform()->forward() * 1.5f);
+    ASSERT_TRUE(bot.Wait([&] { return hub->ControlsActive(); }, 2)) << "the close-up does not open";
+    harness.RunSeconds(1);
+    const float shown = overlay->_canvasGroup->alpha;
+    ASSERT_GT(shown, 0.2f) << "the overlay does not show in the close-up";
+    const std::pair<LaserCatcher*, Colors> catchers[] = {
+        {level6->_laserCatcherRight.Get(), Colors::RedOrange},
+        {level6->_laserCatcherLeft.Get(), Colors::YellowGreen},
+        {level6->_laserCatcherMiddle.Get(), Colors::BlueViolet}};
+    for (const auto& [catcher, colour] : catchers) {
+        SCOPED_TRACE(catcher->gameObject()->name);
+        ASSERT_TRUE(bot.Wait([&] { return catcher->IsActive(); }, 4));
+        catcher->OnLaserHit(colour);
+        EXPECT_FALSE(overlay->IsActive()) << "the overlay stays during the show";
+        ASSERT_TRUE(bot.Wait([&] { return overlay->IsActive(); }, 12)) << "the overlay does not come back";
+        harness.RunFrames(2);
+        EXPECT_EQ(overlay->_follow->ObjectToFollow(), hub->_uiPivot.Get());
+        EXPECT_NEAR(overlay->_canvasGroup->alpha, shown, 0.05f) << "back, but faded out";
+        EXPECT_TRUE(hub->ControlsActive());
+    }
 }
 
 TEST_F(PlanetariumTest, TheTeleporterOpensOnlyAfterTheTowerPuzzleAndSavesTheRingTower) {
