@@ -1,7 +1,7 @@
 // What a player needs of each chapter's objects: every puzzle can be aimed at and has a pointer surface
 // for each control, visible cells and coloured end points, and a help desk where its kind offers help;
 // every portal camera draws into a texture that a surface shows; every hint shows something and calls
-// back.
+// back; with the pad, a panel's prompt bar covers none of its buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/puzzles/PuzzleLines.h"
 #include "game/puzzles/PuzzleOneLine.h"
 #include "game/ui/CameraDirector.h"
+#include "game/ui/GamepadUIController.h"
 #include "game/world/HintBase.h"
 #include "game/world/Portal.h"
 #include "tests/content/ContentFixture.h"
@@ -124,6 +125,55 @@ TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
             findings.push_back(name + " has no help desk");
     }
     ExpectOnlyKnownGaps(GetParam().scene, "puzzles", findings);
+}
+
+// A screen rectangle: x and y from the bottom-left corner in pixels.
+struct ScreenRect {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    void Add(const engine::Vector3& p) {
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+    bool Overlaps(const ScreenRect& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+TEST_P(PlayerNeedsTest, WithThePadAPanelsPromptBarCoversNoneOfItsButtons) {
+    GamepadUIController* pad = GamepadUIController::Instance();
+    engine::Camera* eyes = engine::Camera::main();
+    ASSERT_TRUE(pad && eyes);
+    // The view from each panel's camera target, through a lens like the player's.
+    engine::GameObject* probeObject = engine::GameObject::Create("Probe");
+    auto* probe = probeObject->AddComponent<engine::Camera>();
+    probe->fieldOfView = eyes->fieldOfView;
+    probe->nearClipPlane = eyes->nearClipPlane;
+    probe->farClipPlane = eyes->farClipPlane;
+    probe->SetEnabled(false);
+    std::vector<std::string> findings;
+    for (PuzzleBase* p : All<PuzzleBase>()) {
+        const auto kind = static_cast<size_t>(p->puzzleType);
+        engine::GameObject* bar = kind < pad->_helpPuzzles.size() ? pad->_helpPuzzles[kind].Get() : nullptr;
+        if (!bar || !p->cameraTarget) continue;
+        probeObject->transform()->SetPosition(p->cameraTarget->position());
+        probeObject->transform()->SetRotation(p->cameraTarget->rotation());
+        ScreenRect barRect;
+        for (const engine::Vector3& corner :
+             dynamic_cast<engine::RectTransform*>(bar->transform())->GetWorldCorners())
+            barRect.Add(corner);
+        for (engine::GameObject* button :
+             {p->helpButtonGO.Get(), p->exitButton ? p->exitButton->gameObject() : nullptr}) {
+            auto* rect = button ? dynamic_cast<engine::RectTransform*>(button->transform()) : nullptr;
+            if (!rect) continue;
+            ScreenRect seen;
+            for (const engine::Vector3& corner : rect->GetWorldCorners())
+                seen.Add(probe->WorldToScreenPoint(corner));
+            if (seen.Overlaps(barRect))
+                findings.push_back(NameOf(p) + ": the prompt bar covers " + button->name);
+        }
+    }
+    engine::Object::DestroyImmediate(probeObject);
+    ExpectOnlyKnownGaps(GetParam().scene, "pad prompts", findings);
 }
 
 TEST_P(PlayerNeedsTest, EveryPortalCameraDrawsIntoATextureThatASurfaceShows) {

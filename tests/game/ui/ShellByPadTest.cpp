@@ -3,6 +3,7 @@
 #include "engine/input/InputState.h"
 #include "engine/ui/EventSystem.h"
 #include "game/input/InputManager.h"
+#include "game/ui/UIAlpha.h"
 #include "tests/game/ui/ShellFixture.h"
 
 namespace {
@@ -104,6 +105,37 @@ TEST_F(ShellByPad, ThePadOpensAChapterFromItsTileAndQuitsItFromThePause) {
     EXPECT_TRUE(
         RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && MenuShown() && !Covered(); }, 8));
     EXPECT_FALSE(gui->IsPaused());
+}
+
+TEST_F(ShellByPad, ThePadIconPulsesWhenThePadTakesOverAndThenSettlesAway) {
+    BootIntoMenu();
+    auto* tween = dynamic_cast<UIAlpha*>(gui->_gamepadIcon.Get());
+    ASSERT_TRUE(tween && tween->_canvasGroup);
+    engine::CanvasGroup* icon = tween->_canvasGroup.Get();
+    // The brightest and the last alpha over some seconds of play.
+    auto watch = [&](double seconds) {
+        float brightest = 0;
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            h->RunFrames(1);
+            brightest = std::max(brightest, icon->alpha);
+        }
+        return std::pair{brightest, icon->alpha};
+    };
+    for (const char* round : {"first", "after the mouse"}) {
+        SCOPED_TRACE(round);
+        TakePad();
+        EXPECT_GT(watch(1.5).first, 0.9f) << "the icon shows as the pad takes over";
+        watch(3);
+        const auto [brightest, last] = watch(3);
+        EXPECT_EQ(brightest, 0) << "it has settled away and stays away";
+        EXPECT_EQ(last, 0);
+        // A walking key hands play back to the keyboard.
+        h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::W, true); });
+        h->RunFrames(1);
+        h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::W, false); });
+        h->RunFrames(1);
+        ASSERT_NE(InputManager::Instance()->CurrentInput(), InputTypes::Gamepad);
+    }
 }
 
 } // namespace
