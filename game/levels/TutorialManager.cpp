@@ -13,6 +13,7 @@
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/FingerGestures.h"
+#include "game/puzzles/PuzzleHubs.h"
 #include "game/puzzles/PuzzleType.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/GamepadUIController.h"
@@ -316,7 +317,7 @@ engine::Routine TutorialManager::IE_ControlsStep() {
 
     _lookProgress = 0;
     bool fingerFaded = false;
-    while (_lookProgress < 1) {
+    while (_lookProgress < 1 && !PuzzleHubs::IsSolvingPuzzle()) {
         if (InputManager* in = InputManager::Instance()) {
             float delta = (std::abs(in->GetLookAxisX()) + std::abs(in->GetLookAxisY())) * LookRate;
             if (in->CurrentInput() == InputTypes::Gamepad) delta *= GamepadLookFactor;
@@ -338,12 +339,27 @@ engine::Routine TutorialManager::IE_ControlsStep() {
     FadeOutAndHide(_tutorialHintLookEffect, lookStep);
     Backward(_lookPadAlpha);
     showingLookStep = false;
-    co_await engine::WaitForSeconds(ExercisePause);
+    co_await StartCoroutine(IE_MoveExercise());
+    SetCanMove(true);
 
-    // Move exercise.
+    if (Input() == InputTypes::Touch && !PuzzleHubs::IsSolvingPuzzle()) {
+        Forward(_moveJoyAlpha);
+        Forward(_lookPadAlpha);
+    }
+    SaveNextStep();
+    GameSettings* settings = GameSettings::Instance();
+    Init(settings ? settings->saveData.tutorialStep : currentStep + 1);
+}
+
+// A player who has reached the panel and opened it has learnt to walk: the exercise ends there, with no
+// prompt left over the open puzzle.
+engine::Routine TutorialManager::IE_MoveExercise() {
+    if (PuzzleHubs::IsSolvingPuzzle()) co_return;
+    co_await engine::WaitForSeconds(ExercisePause);
+    if (PuzzleHubs::IsSolvingPuzzle()) co_return;
     SetCanMove(true);
     showingMoveStep = true;
-    touch = Input() == InputTypes::Touch;
+    const bool touch = Input() == InputTypes::Touch;
     if (!touch) ResetToStart(_moveFingerAlpha);
     SetActive(_moveStepGO, true);
     Forward(_tutorialHintMoveEffect);
@@ -361,9 +377,9 @@ engine::Routine TutorialManager::IE_ControlsStep() {
     co_await engine::WaitForSeconds(ExerciseSettle);
 
     _moveProgress = 0;
-    fingerFaded = false;
+    bool fingerFaded = false;
     engine::Vector3 last = PlayerTransform() ? PlayerTransform()->position() : engine::Vector3{0, 0, 0};
-    while (_moveProgress < 1) {
+    while (_moveProgress < 1 && !PuzzleHubs::IsSolvingPuzzle()) {
         if (engine::Transform* player = PlayerTransform()) {
             const engine::Vector3 now = player->position();
             const engine::Vector3 d = now - last;
@@ -387,14 +403,6 @@ engine::Routine TutorialManager::IE_ControlsStep() {
     if (Input() == InputTypes::Touch) Backward(_moveJoyAlpha);
     showingMoveStep = false;
     co_await engine::WaitForSeconds(ExercisePause);
-
-    if (Input() == InputTypes::Touch) {
-        Forward(_moveJoyAlpha);
-        Forward(_lookPadAlpha);
-    }
-    SaveNextStep();
-    GameSettings* settings = GameSettings::Instance();
-    Init(settings ? settings->saveData.tutorialStep : currentStep + 1);
 }
 
 bool TutorialManager::FindFingers() {

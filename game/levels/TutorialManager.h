@@ -118,6 +118,7 @@ public:
 
 private:
     engine::Routine IE_ControlsStep();
+    engine::Routine IE_MoveExercise();
     engine::Routine IE_PuzzleStep();
     engine::Routine IE_FingerRoutine();
     engine::Routine IE_ShowFinger(int finger);

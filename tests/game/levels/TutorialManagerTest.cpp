@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ protected:
         harness.RunFrames(1);
     }
 
-    void LoadTutorial() {
+    // The puzzle's panel this far ahead of the player.
+    void LoadTutorial(float puzzleAhead = 20) {
         const char* fingers = R"(
             {"id": "f1", "rect": {"sizeDelta": [80, 80]}, "name": "FingerContainer", "parent": "door.canvas", "active": false,
              "components": [{"type": "CanvasGroup"}, {"type": "UITransform", "_rectTransform": {"ref": "f1/RectTransform"},
@@ -51,8 +53,8 @@ protected:
               "squareSizes": [100, 100, 100, 100, 100], "spaceSizes": [10, 10, 10, 10, 10]}]},
             {"id": "puzzles", "name": "Puzzles"},
             {"id": "door", "name": "PuzzleLines", "prefab": "prefabs/puzzles/Lines3.json", "parent": "puzzles",
-             "transform": {"position": [0, 0, 20]}},)" +
-                                 fingers + R"(,
+             "transform": {"position": [0, 0, )" +
+                                 std::to_string(puzzleAhead) + R"(]}},)" + fingers + R"(,
             {"id": "player", "prefab": "prefabs/Player.json", "transform": {"position": [0, 0.92, 0]}}]})";
         level = harness.LoadSceneJson(json, "Tutorial");
         ASSERT_NE(level, nullptr);
@@ -145,6 +147,32 @@ TEST_F(Coach, TheControlsStepShowsHowToThenFillsTheBarsByLookingAndWalking) {
     harness.RunSeconds(1.1);
     EXPECT_EQ(StoredStep(), 1);
     EXPECT_EQ(coach->currentStep, 1);
+}
+
+TEST_F(Coach, WalkingIntoThePuzzleDuringTheMoveExerciseEndsTheControlsStep) {
+    LoadTutorial(6);
+    coach->Init(0);
+    harness.RunSeconds(6.2);
+    for (int i = 0; i < 200 && !coach->showingMoveStep; ++i)
+        Look(40, 0.5);
+    ASSERT_TRUE(coach->showingMoveStep);
+    // Turn back to the panel as a player would, a little at a time.
+    auto yaw = [&] { return std::remainder(player->transform()->eulerAngles().y, 360.0f); };
+    for (int i = 0; i < 600 && std::abs(yaw()) > 1; ++i)
+        Frame([d = -std::clamp(yaw(), -4.0f, 4.0f)](engine::InputState& s) {
+            s.InjectMouseMove({0, 0}, {d, 0});
+        });
+    // The zone is nearer than the walk that fills the bar.
+    Hold(engine::KeyCode::W);
+    ASSERT_TRUE(harness.RunUntil([&] { return puzzle->isPanning || puzzle->isActive; }, 400));
+    Hold(engine::KeyCode::W, false);
+    EXPECT_LT(coach->_moveFillBar->fillAmount, 1);
+    harness.RunSeconds(2);
+    EXPECT_FALSE(coach->showingMoveStep);
+    EXPECT_FALSE(Shown(coach->_moveStepGO)) << "no walking prompt over the open puzzle";
+    EXPECT_EQ(StoredStep(), 1);
+    EXPECT_EQ(coach->currentStep, 1) << "the puzzle step coaches the open puzzle";
+    EXPECT_TRUE(puzzle->isActive);
 }
 
 TEST_F(Coach, LeavingTheSceneMidStepStopsItAndTheStepStartsAgainFromTheHowTo) {
