@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngineSystem.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/rendering/RenderSystem.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UIRenderSystem.h"
+#include "game/foundation/AchievementsManager.h"
 #include "game/foundation/Analytics.h"
 #include "game/input/FirstPersonController.h"
 #include "game/levels/FingerTutorial.h"
@@ -31,6 +33,7 @@
 #include "game/puzzles/StoneBoard.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
+#include "game/world/ArtBoard.h"
 #include "tests/playthrough/PlayerBot.h"
 #include "tests/playthrough/StoredRecordTest.h"
 
@@ -378,6 +381,34 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return !story(); }, 60)) << "the story before " << next << " does not end";
         ASSERT_TRUE(RunUntil([&] { return InChapter(next); }, 10)) << next << " does not follow its story";
         EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
+    }
+    ArtBoard* ArtBoardOf(int id) {
+        for (ArtBoard* board : h->engine().FindObjectsOfType<ArtBoard>())
+            if (board->_ID == id) return board;
+        return nullptr;
+    }
+    // Walks through the floor points to art piece id and on into it, until the record holds it and its
+    // display is over.
+    void CollectArt(const std::string& levelId, int id, const std::vector<engine::Vector3>& via) {
+        WaitIdle();
+        ArtBoard* board = ArtBoardOf(id);
+        ASSERT_NE(board, nullptr) << "no art piece " << id;
+        const engine::Ref<ArtBoard> alive(board);
+        const std::string name = "art piece " + std::to_string(id);
+        auto kept = [&] {
+            const LevelProgress p = StoredLevel(levelId);
+            return p.artPieces && id < static_cast<int>(p.artPieces->size()) &&
+                   (*p.artPieces)[static_cast<size_t>(id)];
+        };
+        for (const engine::Vector3& point : via)
+            ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, point, 0.6f}, nullptr, "towards " + name));
+        ASSERT_TRUE(
+            bot->WalkTo(Waypoint{"", {}, board->transform()->position(), 0.3f}, kept, "into " + name));
+        ASSERT_TRUE(RunUntil([&] { return !alive; }, 8)) << name << ": its display does not end";
+    }
+    static bool Earned(Achievement achievement) {
+        const AchievementsManager* achievements = AchievementsManager::Instance();
+        return achievements && achievements->IsUnlocked(achievement);
     }
     // Waits until the solved puzzle has closed its view.
     void WaitSolved(PuzzleBase* p) {

@@ -694,4 +694,48 @@ TEST_F(Chapter7Playthrough, TheBotFindsTheCrystalThroughTheMazeAndTheBoatEndsThe
     WatchTheCreditsAndPlayOn();
 }
 
+// A fresh start on the record of the tower puzzle solved, on the island: the art piece in the
+// teleporter's alcove, then back over the lightning bridge to the one in the courtyard's corner and
+// through both gates to the one in the symbol gate's hall; the last earns the chapter's art
+// achievement.
+TEST_F(Chapter7Playthrough, TheBotFindsTheThreeArtPiecesInTheAlcoveTheCourtyardAndTheGateHall) {
+    std::vector<std::string> keys = UpToTheLightningBridge();
+    keys.push_back("tower");
+    StoreProgress(3, keys, Level6::Tower3Checkpoint);
+    EnterChapter();
+    const std::string id = "level_planetarium";
+    CollectArt(id, 2, {{0, 0, 130}, {0, 0, 138}, {0, 0, 143}, {6, 0, 143}});
+    // The alcove's way out, the island, the lightning bridge, the courtyard's north side.
+    CollectArt(id, 1,
+               {{6, 0, 143},
+                {0, 0, 143},
+                {0, 0, 138},
+                {0, 0, 128},
+                {0, 0, 116},
+                {0, 0, 107},
+                {0, 0, 101},
+                {0, 0, 98.8f},
+                {-20, 0, 98.8f}});
+    EXPECT_FALSE(Earned(Achievement::ACH_LEVEL_7_ART)) << "not before the last piece";
+    // Along the courtyard's west side, past the switches' row, through the second gate, over the
+    // bridge, through the symbol gate and along the hall.
+    CollectArt(id, 0,
+               {{-20, 0, 80},
+                {-20, 0, 72.3f},
+                {0, 0, 72},
+                {0, 0, 66},
+                {0, 0, 60},
+                {0, 0, 56},
+                {0, 0, 48},
+                {0, 0, 33.5f},
+                {0, 0, 31},
+                {3, 0, 29},
+                {3, 0, 22.5f},
+                {-20, 0, 22.5f}});
+    EXPECT_TRUE(Earned(Achievement::ACH_LEVEL_7_ART));
+    const LevelProgress p = Stored();
+    ASSERT_TRUE(p.artPieces);
+    EXPECT_EQ(*p.artPieces, (std::vector<bool>{true, true, true}));
+}
+
 } // namespace

@@ -511,6 +511,7 @@ def chapter7():
 def main():
     write_boat_animations()
     g.write(os.path.join(ASSETS, "scenes", "Chapter7.json"), chapter7())
+    g.write_art_cards([len(CHAPTER7_ART)], first=7)
 
 
 if __name__ == "__main__":
