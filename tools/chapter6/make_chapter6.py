@@ -154,11 +154,16 @@ WHITE = "materials/LaserBeam.json"
 
 
 def floor_around_pit(width, length):
-    """The island's floor with a square hole under the ground piece that falls away."""
+    """The island's floor with a square hole under the ground piece that falls away, walled down to its
+    bottom so that the fall shows no sky under the island."""
     x0, z0, h = PIT[0], PIT[1], PIT_SIZE / 2
     south, north = z0 - h + length / 2, length / 2 - (z0 + h)
     side = (width - PIT_SIZE) / 2
-    return [block("floor", "Floor", [0, -0.5, (-length / 2 + z0 - h) / 2], [width, 1, south], "GreyboxFloor", tag="GroundRock"),
+    wall_y, wall_h = -(PIT_DEPTH + 1) / 2, PIT_DEPTH - 1
+    walls = [block(f"pitWall{i}", f"PitWall{i}", at, size, "GreyboxWall") for i, (at, size) in enumerate([
+        ([x0, wall_y, z0 - h - 0.5], [PIT_SIZE + 2, wall_h, 1]), ([x0, wall_y, z0 + h + 0.5], [PIT_SIZE + 2, wall_h, 1]),
+        ([x0 - h - 0.5, wall_y, z0], [1, wall_h, PIT_SIZE]), ([x0 + h + 0.5, wall_y, z0], [1, wall_h, PIT_SIZE])])]
+    return walls + [block("floor", "Floor", [0, -0.5, (-length / 2 + z0 - h) / 2], [width, 1, south], "GreyboxFloor", tag="GroundRock"),
             block("floorNorth", "FloorNorth", [0, -0.5, (z0 + h + length / 2) / 2], [width, 1, north], "GreyboxFloor", tag="GroundRock"),
             block("floorWest", "FloorWest", [(-width / 2 + x0 - h) / 2, -0.5, z0], [side, 1, PIT_SIZE], "GreyboxFloor", tag="GroundRock"),
             block("floorEast", "FloorEast", [(x0 + h + width / 2) / 2, -0.5, z0], [side, 1, PIT_SIZE], "GreyboxFloor", tag="GroundRock"),
