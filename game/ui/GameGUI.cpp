@@ -280,6 +280,15 @@ engine::Routine GameGUI::IE_Start() {
     InitChapters();
 
     GameSettings* settings = GameSettings::Instance();
+    // A chapter named on the command line plays behind the consent panel of a first run: its player
+    // stands still until the panel is answered, so the pointer stays free for the panel.
+    PlayerController* players = PlayerController::Instance();
+    const bool holdPlayer =
+        players && settings && !settings->saveData.gdprAccepted && SceneLoadedWithTheHost();
+    if (holdPlayer) {
+        players->Init();
+        players->SetControlsState(false, false);
+    }
     if (settings) co_await settings->StartCoroutine(settings->CheckGDPR());
 
     // A scene named on the command line came in with the host scene, before anyone listened for
@@ -288,7 +297,10 @@ engine::Routine GameGUI::IE_Start() {
     if (started) {
         if (settings) settings->OnSceneLoaded(*started, engine::LoadSceneMode::Additive);
         OnSceneLoaded(*started, engine::LoadSceneMode::Additive);
-        if (PlayerController* player = PlayerController::Instance()) player->Init();
+        if (PlayerController* player = PlayerController::Instance()) {
+            player->Init();
+            if (holdPlayer) player->SetControlsState(true, false);
+        }
         DeactivateLoading(0, 0.5f);
         co_return;
     }

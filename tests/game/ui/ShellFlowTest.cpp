@@ -70,6 +70,24 @@ TEST_F(ShellTest, FirstStartWaitsForConsentThenPlaysTheFirstStoryAndLoadsTheTuto
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
 
+TEST_F(ShellTest, StartedStraightIntoAChapterOnAFirstRunTheConsentPanelTakesAClick) {
+    // As the game starts with a chapter named on its command line.
+    Boot();
+    ASSERT_TRUE(h->LoadScene("Chapter1", engine::LoadSceneMode::Additive));
+    h->scenes().SetActiveScene(Loaded("Chapter1"));
+    ASSERT_TRUE(RunUntil([&] { return gui->gdprCanvasGO && gui->gdprCanvasGO->activeSelf(); }, 3));
+    h->RunSeconds(1);
+    EXPECT_EQ(Pointer(), (PointerState{true, false})) << "the panel is answered with a free pointer";
+    engine::GameObject* okay = nullptr;
+    for (engine::Button* b : gui->gdprCanvasGO->GetComponentsInChildren<engine::Button>(true))
+        for (const engine::EventBinding& call : b->onClick.bindings)
+            if (call.method == "OnGDPROkayButton") okay = b->gameObject();
+    ClickOn(okay);
+    EXPECT_TRUE(StoredRecord().gdprAccepted);
+    EXPECT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 5));
+    EXPECT_EQ(Pointer(), (PointerState{false, true})) << "then the chapter takes the pointer";
+}
+
 TEST_F(ShellTest, ALaterStartShowsTheMainMenuWithItsMusic) {
     BootIntoMenu();
     EXPECT_TRUE(MenuShown());
