@@ -351,11 +351,13 @@ def ring_tower(o, towers):
     o.append(g.block("horizon", "Horizon", [0, 5, 221.5], [WIDTH, 2, 0.2], "GreyboxGlow", collider=False,
                      extra=[g.colour_lerp("horizon", [1, 0.85, 0.45, 1], [1, 1, 1, 1], 2)]))
     # The maze and the stones that fence it off until it rises; stones float round the tower.
-    # The walls are one mesh of the maze's own renderer, whose material instance the pings write their
-    # rings to; each wall stops the player with a collider of its own.
+    # The walls and a dark floor under them are one mesh of the maze's own renderer, whose material
+    # instance the pings write their rings to: both are near black but where a ring passes, so that the
+    # way shows only by the pings. Each wall stops the player with a collider of its own.
     walls = [([(c - 4) * 2, 1.5, 1 + r * 2], [2, 3, 2]) for r, row in enumerate(MAZE) for c, cell in enumerate(row)
              if cell == "#"]
-    g.write_box_mesh("meshes/PlanetariumMaze.json", walls)
+    side = 2 * len(MAZE)
+    g.write_box_mesh("meshes/PlanetariumMaze.json", walls + [([0, 0.01, side / 2], [side, 0.02, side])])
     o.append({"id": "maze", "name": "Maze", "active": False, "transform": {"position": [0, 0, MAZE_Z]},
               "components": [{"type": "SonarRingObject"}, {"type": "MeshFilter", "mesh": "meshes/PlanetariumMaze.json"},
                              {"type": "MeshRenderer", "materials": [g.material("PlanetariumMaze")]}]})
