@@ -5,6 +5,9 @@
 // of its own, so the peak is the chapter's alone. Prints one table:
 //   bench_chapters [--frames N] [--rendered N] [--chapter NAME] [--benchmark_min_time=0]
 // (--benchmark_min_time=0, as the test command passes to every benchmark, runs a few frames only).
+// A second table splits the rendered frame into its parts, from further frames in which the device
+// finishes each part before the next starts (so they add up to more than a plain frame); the bloom's
+// share is its part of that profiled frame.
 // The data folder holds a returning player's record (consent given, past the first start), so the shell
 // hands the chapter over as on any later start; the rendered run waits for that before it measures.
 #include <epoxy/gl.h>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +31,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/DeviceProfile.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/NullDevice.h"
@@ -39,7 +44,6 @@
 #include "game/foundation/SaveDataJson.h"
 
 namespace {
-
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -52,12 +56,19 @@ struct RunOptions {
     std::string only;
 };
 
+// The device's profile sections the second table shows, in its column order.
+constexpr const char* kSections[] = {"main camera", "other cameras", "bloom", "light shafts", "ui"};
+constexpr int kSectionCount = static_cast<int>(std::size(kSections));
+
 // What one child measured; negative where it did not measure.
 struct Figures {
     double loadMs = -1;
     double frameMs = -1;
     double worstFrameMs = -1;
     double peakMiB = -1;
+    // The profiled frame and its sections, in ms.
+    double profiledFrameMs = -1;
+    double sectionMs[kSectionCount] = {};
     bool ok = false;
 };
 
@@ -143,8 +154,18 @@ Figures MeasureRendered(int buildIndex, const RunOptions& options) {
     auto load = game.Load(buildIndex);
     if (!load) return f;
     f.loadMs = *load;
-    game.Run(options.settleFrames, true); // shell settled, shaders compiled, render targets pooled
+    game.Run(options.settleFrames, true);
     std::tie(f.frameMs, f.worstFrameMs) = game.Run(options.renderedFrames, true);
+    const int profiled = std::max(1, options.renderedFrames / 2);
+    engine::DeviceProfile& profile = device->Profile();
+    profile.Clear();
+    profile.SetEnabled(true);
+    f.profiledFrameMs = game.Run(profiled, true).first;
+    profile.SetEnabled(false);
+    for (int i = 0; i < kSectionCount; ++i) {
+        auto it = profile.Sections().find(kSections[i]);
+        f.sectionMs[i] = it == profile.Sections().end() ? 0 : it->second / profiled;
+    }
     f.ok = true;
     return f;
 }
@@ -272,6 +293,20 @@ int main(int argc, char** argv) {
                     Cell(r.rendered.worstFrameMs, "%.1f").c_str(),
                     Cell(r.rendered.frameMs > 0 ? 1000.0 / r.rendered.frameMs : -1, "%.1f").c_str(),
                     Cell(r.rendered.peakMiB, "%.1f").c_str(), Cell(r.headless.peakMiB, "%.1f").c_str());
+    std::printf("\nWhere the rendered frame goes (ms; each part finished before the next)\n%-14s %9s",
+                "chapter", "frame_ms");
+    for (const char* section : kSections)
+        std::printf(" %13s", section);
+    std::printf(" %11s\n", "bloom_share");
+    for (const Row& r : rows) {
+        const Figures& f = r.rendered;
+        std::printf("%-14s %9s", r.name.c_str(), Cell(f.profiledFrameMs, "%.2f").c_str());
+        for (double ms : f.sectionMs)
+            std::printf(" %13s", Cell(f.ok ? ms : -1, "%.2f").c_str());
+        // The light shafts are drawn inside the bloom section.
+        const double share = f.profiledFrameMs > 0 ? 100.0 * f.sectionMs[2] / f.profiledFrameMs : -1;
+        std::printf(" %10s%%\n", Cell(share, "%.0f").c_str());
+    }
     if (rows.empty() || failed) {
         std::printf("ERROR OCCURRED: %s\n",
                     rows.empty() ? "no chapter in the build list" : "a chapter did not run");

@@ -189,6 +189,10 @@ bool GlDevice::SupportsFormat(RenderTextureFormat format) const {
     return formats_[static_cast<int>(format)];
 }
 
+void GlDevice::Finish() {
+    glFinish();
+}
+
 unsigned GlDevice::TakeGlError() {
     const GLenum first = glGetError();
     while (glGetError() != GL_NO_ERROR) {

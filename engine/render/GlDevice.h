@@ -24,6 +24,7 @@ public:
     int MaxSamples() const override { return maxSamples_; }
     glm::ivec2 DefaultFramebufferSize() const override { return context_.DrawableSize(); }
     bool CompileShader(Shader& shader, std::string& log) override;
+    void Finish() override;
 
     // The first GL error since the last call, 0 for none.
     unsigned TakeGlError();

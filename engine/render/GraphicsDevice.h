@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/render/CameraState.h"
+#include "engine/render/DeviceProfile.h"
 #include "engine/render/Image.h"
 #include "engine/render/LightingState.h"
 #include "engine/render/Material.h"
@@ -73,6 +74,10 @@ public:
     const RenderStats& Stats() const { return stats_; }
     void ResetStats() { stats_ = {}; }
 
+    // Waits until the device has carried out all the work given to it.
+    virtual void Finish() {}
+    DeviceProfile& Profile() { return profile_; }
+
 protected:
     GraphicsDevice();
     glm::ivec2 TargetSize(const RenderTexture* target) const;
@@ -93,6 +98,7 @@ private:
     float time_ = 0.0f;
     CameraState camera_;
     RenderStats stats_;
+    DeviceProfile profile_;
     std::unique_ptr<Material> copyMaterial_;
     bool copyMaterialTried_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/rendering/RenderSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/DeviceProfile.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/ShaderSource.h"
 #include "engine/rendering/Camera.h"
@@ -102,7 +103,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
     for (const Ref<Behaviour>& b : hooks)
         if (active(b) && !noImageEffect_.contains(b->CreationSequence())) effects.push_back(b);
 
+    // The main camera apart from the others (portals, reflections) that draw into textures.
+    const char* section = camera.CompareTag("MainCamera") ? "main camera" : "other cameras";
     if (effects.empty()) {
+        ProfileSection timed(device_, section);
         device_.BeginCamera(state);
         DrawScene(camera, state);
     } else {
@@ -115,8 +119,12 @@ void RenderSystem::RenderCamera(Camera& camera) {
         CameraState sceneState = state;
         sceneState.target = current;
         sceneState.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
-        device_.BeginCamera(sceneState);
-        DrawScene(camera, sceneState);
+        {
+            ProfileSection timed(device_, section);
+            device_.BeginCamera(sceneState);
+            DrawScene(camera, sceneState);
+        }
+        ProfileSection timed(device_, "image effects");
         for (size_t i = 0; i < effects.size(); ++i) {
             const bool last = i + 1 == effects.size();
             const Ref<Behaviour>& effect = effects[i];

@@ -1,5 +1,6 @@
 #include "engine/ui/UIRenderSystem.h"
 
+#include "engine/render/DeviceProfile.h"
 #include "engine/render/Mesh.h"
 #include "engine/rendering/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -113,6 +114,7 @@ void UIRenderSystem::Render() {
         if (overlay(a) != overlay(b)) return !overlay(a);
         return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
     });
+    ProfileSection timed(device_, "ui");
     for (Canvas* c : layers)
         DrawCanvas(*c);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/ColorUtil.h"
+#include "engine/render/DeviceProfile.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Shader.h"
 #include "game/effects/RenderPathLinks.h"
@@ -100,6 +101,7 @@ void BloomCrepuscularMSAA::OnPreRender() {
 
 void BloomCrepuscularMSAA::OnPostRender() {
     if (!m_Source) return;
+    engine::ProfileSection timed("bloom");
     engine::Camera* camera = ActiveCamera();
     const glm::ivec2 screen = ScreenSize();
     ChainSize size;
@@ -157,7 +159,10 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
         device->Blit(filtered.get(), composed.get(), &bloom, 4);
         auto shafts =
             RenderTexture::GetTemporary(composed->Width(), composed->Height(), 0, composed->Format());
-        LightShaft(camera, composed.get(), shafts.get());
+        {
+            engine::ProfileSection timedShafts("light shafts");
+            LightShaft(camera, composed.get(), shafts.get());
+        }
         bloom.SetTexture("_ShaftTex", shafts);
         device->Blit(filtered.get(), nullptr, &bloom, 5);
         bloom.SetTexture("_ShaftTex", nullptr);

@@ -1,6 +1,7 @@
 #include "RenderingFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/DeviceProfile.h"
 #include "engine/render/ShaderSource.h"
 #include "engine/rendering/Light.h"
 
@@ -318,6 +319,45 @@ TEST_F(ImageEffects, CamerasRenderInDepthOrder) {
     }();
     const std::vector<std::string> expected = {"pre early", "pre middle", "pre late"};
     EXPECT_EQ(pres, expected);
+}
+
+// The profile splits a frame by camera kind, and waits for the device only while it is on.
+TEST(RenderProfile, SectionsTimeTheMainCameraApartFromTheOthersOnlyWhileEnabled) {
+    struct CountingDevice : test::RecordingDevice {
+        using RecordingDevice::RecordingDevice;
+        int finishes = 0;
+        void Finish() override { ++finishes; }
+    } device{320, 180};
+    test::SceneRender scene{device};
+    scene.AddCamera("Main");
+    Camera* portal = scene.AddCamera("Portal");
+    portal->gameObject()->tag = "Untagged";
+    portal->targetTexture = std::make_shared<RenderTexture>(64, 64, 24);
+
+    scene.harness.RunFrames(1);
+    EXPECT_TRUE(device.Profile().Sections().empty());
+    EXPECT_EQ(device.finishes, 0);
+
+    device.Profile().SetEnabled(true);
+    scene.harness.RunFrames(2);
+    std::vector<std::string> names;
+    for (const auto& [name, ms] : device.Profile().Sections()) {
+        names.push_back(name);
+        EXPECT_GE(ms, 0) << name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"main camera", "other cameras"}));
+    EXPECT_EQ(device.finishes, 2 * 2 * 2) << "before and after each camera of both frames";
+    {
+        ProfileSection outer(device, "outer");
+        ProfileSection inner("inner"); // on the current device
+    }
+    EXPECT_EQ(device.Profile().Sections().count("outer"), 1u);
+    EXPECT_EQ(device.Profile().Sections().count("inner"), 1u);
+
+    device.Profile().SetEnabled(false);
+    device.Profile().Clear();
+    scene.harness.RunFrames(1);
+    EXPECT_TRUE(device.Profile().Sections().empty());
 }
 
 } // namespace
