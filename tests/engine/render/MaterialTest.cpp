@@ -105,8 +105,9 @@ TEST_F(MaterialTest, CopiesChangeIndependentlyAndShareTextures) {
 
 TEST_F(MaterialTest, PassesAndQueuesComeFromTheShader) {
     Material bloom("Bloom");
-    EXPECT_EQ(bloom.PassCount(), 5);
+    EXPECT_EQ(bloom.PassCount(), 6);
     EXPECT_EQ(bloom.GetShader()->Pass(4).name, "Composite");
+    EXPECT_EQ(bloom.GetShader()->Pass(5).name, "CompositeWithShafts");
 
     Material opaque("Lit"), glass("LitTransparent");
     EXPECT_FALSE(opaque.IsTransparent());
