@@ -169,6 +169,7 @@ GlDevice::GlDevice(GlContext& context) : context_(context), alive_(std::make_sha
     formats_[static_cast<int>(RenderTextureFormat::R11G11B10F)] = TryFormat(RenderTextureFormat::R11G11B10F);
     glFrontFace(GL_CW); // our meshes wind clockwise, as left-handed content does
     white_ = std::make_unique<Texture2D>(1, 1, Rgba8{255, 255, 255, 255});
+    blank_ = std::make_unique<Texture2D>(1, 1, Rgba8{0, 0, 0, 0});
     fullScreenQuad_ = std::make_unique<Mesh>();
     fullScreenQuad_->name = "FullScreenQuad";
     fullScreenQuad_->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
@@ -182,6 +183,7 @@ GlDevice::~GlDevice() {
     context_.MakeCurrent();
     Shaders().Clear();
     white_.reset();
+    blank_.reset();
     fullScreenQuad_.reset();
 }
 
@@ -254,6 +256,9 @@ GlMesh& GlDevice::MeshObject(const Mesh& mesh) {
 unsigned GlDevice::TextureObject(const Texture& texture) {
     if (auto* target = dynamic_cast<const RenderTexture*>(&texture)) {
         auto& rt = const_cast<RenderTexture&>(*target);
+        // Until something draws into it a target reads as transparent black: a portal's surface in view
+        // takes no full-screen storage while its camera stays off.
+        if (!rt.Gpu().resource || rt.Gpu().deviceId != Id()) return TextureObject(*blank_);
         GlTarget& t = TargetObject(rt);
         if (t.resolvePending) Resolve(rt);
         glBindTexture(GL_TEXTURE_2D, t.color);

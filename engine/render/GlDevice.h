@@ -67,6 +67,7 @@ private:
     bool formats_[3] = {true, false, false};
     RenderTexture* drawTarget_ = nullptr; // where draws currently land
     std::unique_ptr<Texture> white_;
+    std::unique_ptr<Texture> blank_; // what a target that was never drawn into reads as
     std::unique_ptr<Mesh> fullScreenQuad_;
 };
 

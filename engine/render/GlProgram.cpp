@@ -89,6 +89,9 @@ bool BuildGlProgram(const ShaderSource& source, int passIndex, GlProgram& out, s
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the stages' own compiled code is freed now rather than with the program.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -101,7 +101,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
     std::vector<Ref<Behaviour>> effects;
     for (const Ref<Behaviour>& b : hooks)
-        if (active(b) && !noImageEffect_.contains(b->CreationSequence())) effects.push_back(b);
+        if (active(b) && !noImageEffect_.contains(b->CreationSequence()) && HasImageEffect(*b))
+            effects.push_back(b);
 
     // The main camera apart from the others (portals, reflections) that draw into textures.
     const char* section = camera.CompareTag("MainCamera") ? "main camera" : "other cameras";
@@ -146,6 +147,20 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
     for (const Ref<Behaviour>& b : hooks)
         if (active(b)) b->OnPostRender();
+}
+
+bool RenderSystem::HasImageEffect(Behaviour& behaviour) {
+    const uint64_t id = behaviour.CreationSequence();
+    if (imageEffect_.contains(id)) return true;
+    // Asked on a one-pixel image, so that a camera's plain hooks never cost a full-size target.
+    const RenderTextureDesc pixel{1, 1, 0, RenderTextureFormat::RGBA8, 1};
+    std::shared_ptr<RenderTexture> source = RenderTexturePool::Shared().Get(pixel);
+    std::shared_ptr<RenderTexture> dest = RenderTexturePool::Shared().Get(pixel);
+    const bool answered = behaviour.OnRenderImage(source.get(), dest.get());
+    RenderTexturePool::Shared().Release(source);
+    RenderTexturePool::Shared().Release(dest);
+    (answered ? imageEffect_ : noImageEffect_).insert(id);
+    return answered;
 }
 
 void RenderSystem::SetLighting(const Camera& camera) {

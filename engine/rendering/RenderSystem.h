@@ -15,9 +15,10 @@ class Camera;
 // the renderers of the layers in its culling mask that lie in its view (opaque ones by queue and front
 // to back, then transparent ones by queue and back to front), the image effects of its behaviours in
 // component order, each reading the last one's image and the last writing into the camera's target or
-// the screen, and then the post-render hooks. A camera other than the main camera (tagged "MainCamera")
-// that has no target texture after its pre-render hooks is not drawn, and reported once. Device statistics
-// count this frame's render.
+// the screen, and then the post-render hooks. A behaviour is first asked on a one-pixel image whether it
+// has an image effect; one without is not asked again. A camera other than the main camera (tagged
+// "MainCamera") that has no target texture after its pre-render hooks is not drawn, and reported once. Device
+// statistics count this frame's render.
 class RenderSystem : public EngineSystem {
 public:
     RenderSystem(Engine& engine, GraphicsDevice& device);
@@ -40,12 +41,15 @@ private:
         float depth; // along the camera's forward axis
     };
     void DrawScene(const Camera& camera, const CameraState& state);
+    bool HasImageEffect(Behaviour& behaviour);
     void SetLighting(const Camera& camera);
 
     Engine& engine_;
     GraphicsDevice& device_;
     std::vector<DrawItem> items_;
-    // Behaviours that answered they have no image effect (by creation sequence): skipped afterwards.
+    // Behaviours that answered they have an image effect, or none (by creation sequence); those with
+    // none are skipped afterwards.
+    std::unordered_set<uint64_t> imageEffect_;
     std::unordered_set<uint64_t> noImageEffect_;
     // Cameras refused for drawing into the screen (by creation sequence): reported once each.
     std::unordered_set<uint64_t> refusedCameras_;

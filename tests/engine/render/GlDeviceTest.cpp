@@ -198,6 +198,22 @@ TEST_F(GlDeviceTest, MultisampledTargetResolvesWhenReadAndWhenSampled) {
     }
 }
 
+// A portal's target in view before its camera ever drew: it reads as a fresh target does, and takes no
+// storage until something draws into it.
+TEST_F(GlDeviceTest, ATargetSampledBeforeAnyDrawReadsTransparentBlackWithoutStorage) {
+    auto unused = std::make_shared<RenderTexture>(1280, 720, 24);
+    auto out = std::make_shared<RenderTexture>(8, 8, 0);
+    device_->BeginCamera(Camera(out, Color::Red()));
+    device_->Blit(unused.get(), out.get());
+    ExpectPixel(device_->ReadPixels(out.get()), 4, 4, Rgba8{0, 0, 0, 0});
+    EXPECT_EQ(unused->Gpu().resource, nullptr);
+
+    device_->BeginCamera(Camera(unused, Color::Red()));
+    device_->Blit(unused.get(), out.get());
+    EXPECT_NE(unused->Gpu().resource, nullptr);
+    ExpectPixel(device_->ReadPixels(out.get()), 4, 4, kRed);
+}
+
 TEST_F(GlDeviceTest, DegenerateSizesDrawWithoutGlErrors) {
     auto target = RenderTexture::GetTemporary(0, -5, 24, RenderTextureFormat::RGBA16F, 4);
     device_->BeginCamera(Camera(target));

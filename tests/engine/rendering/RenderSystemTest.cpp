@@ -204,9 +204,11 @@ TEST_F(ImageEffects, ChainRunsInComponentOrderAndEndsInTheCameraTarget) {
     Add(camera, "look", false);
     Hooked* c = Add(camera, "c", true);
 
+    // Each is asked once on a pixel whether it has an effect; then the chain runs.
     scene.harness.RunFrames(1);
-    const std::vector<std::string> first = {"pre a",   "pre look", "pre c",     "image a", "image look",
-                                            "image c", "post a",   "post look", "post c"};
+    const std::vector<std::string> first = {"pre a",      "pre look",  "pre c",   "image a",
+                                            "image look", "image c",   "image a", "image c",
+                                            "post a",     "post look", "post c"};
     EXPECT_EQ(Calls(), first);
     ASSERT_NE(a->lastSource, nullptr);
     EXPECT_NE(a->lastSource, camera->targetTexture.get());
@@ -227,27 +229,45 @@ TEST_F(ImageEffects, ChainRunsInComponentOrderAndEndsInTheCameraTarget) {
     camera->targetTexture.reset();
     scene.harness.RunFrames(1);
     EXPECT_EQ(c->lastDestination, nullptr);
+
+    // Disabled effects are left out.
+    a->SetEnabled(false);
+    c->SetEnabled(false);
+    scene.harness.RunFrames(1);
+    EXPECT_EQ(device.Stats().blits, 0);
 }
 
-TEST_F(ImageEffects, WhenTheLastBehaviourHasNoEffectTheImageIsCopiedToTheTarget) {
+TEST_F(ImageEffects, AnEffectThatStopsAnsweringLeavesTheImageCopiedToTheTarget) {
     Camera* camera = scene.AddCamera("Camera");
     camera->targetTexture = std::make_shared<RenderTexture>(16, 16, 24);
     Hooked* a = Add(camera, "a", true);
     Add(camera, "look", false);
     scene.harness.RunFrames(1);
-    EXPECT_NE(a->lastDestination, camera->targetTexture.get());
-    EXPECT_EQ(device.Stats().blits, 2) << "the effect's own blit, then the copy into the target";
-
-    // Known to have none, it no longer stands between the effect and the target.
+    EXPECT_EQ(a->lastDestination, camera->targetTexture.get()) << "known to have none, look is left out";
+    EXPECT_EQ(device.Stats().blits, 2) << "the effect's blit on the pixel, then into the target";
+    EXPECT_EQ(a->lastSource->Width(), 16);
     scene.harness.RunFrames(1);
-    EXPECT_EQ(a->lastDestination, camera->targetTexture.get());
     EXPECT_EQ(device.Stats().blits, 1);
 
-    // A disabled effect is left out.
-    a->SetEnabled(false);
+    // This frame's image still reaches the target; afterwards the behaviour is left out.
+    a->effect = false;
+    scene.harness.RunFrames(1);
+    EXPECT_EQ(device.Stats().blits, 1) << "the copy into the target";
     scene.harness.RunFrames(1);
     EXPECT_EQ(device.Stats().blits, 0);
     EXPECT_EQ(device.ReadPixels(camera->targetTexture.get()).At(0, 0), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(RenderTexturePool::Shared().InUse(), 0u);
+}
+
+// A camera whose hooks have no effect draws straight into its target: no full-size temporary is taken.
+TEST_F(ImageEffects, PlainHooksTakeNoFullSizeTemporary) {
+    Camera* camera = scene.AddCamera("Camera");
+    camera->targetTexture = std::make_shared<RenderTexture>(64, 32, 24);
+    Add(camera, "look", false);
+    Add(camera, "other", false);
+    RenderTexturePool::Shared().Clear();
+    scene.harness.RunFrames(1);
+    EXPECT_EQ(RenderTexturePool::Shared().Size(), 2u) << "only the two pixels of the question";
 }
 
 struct Redirect : Behaviour {
