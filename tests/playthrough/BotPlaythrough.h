@@ -34,6 +34,7 @@
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
 #include "game/world/ArtBoard.h"
+#include "game/world/LaserCannon.h"
 #include "tests/playthrough/PlayerBot.h"
 #include "tests/playthrough/StoredRecordTest.h"
 
@@ -382,6 +383,35 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return InChapter(next); }, 10)) << next << " does not follow its story";
         EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
     }
+    // Walking the leg into the cannon's reach takes its controls.
+    void TakeCannon(LaserCannon* cannon, const std::string& leg) {
+        WaitIdle();
+        Walk(leg, [&] { return cannon->_controlsActive; });
+        ASSERT_TRUE(RunUntil([&] { return cannon->_controlsActive && !cannon->_isPanning; }, 5))
+            << "the cannon is not taken";
+    }
+    // A click where the view points: the button alone, as a pointer move would turn the view.
+    void PressButton() {
+        bot->MouseButton(SDL_BUTTON_LEFT, true);
+        bot->Frames(2);
+        bot->MouseButton(SDL_BUTTON_LEFT, false);
+    }
+    // The cannon's crosshair onto a target by what the screen shows, then the mouse button fires.
+    void ShootAt(LaserCannon* cannon, const engine::Vector3& target, const std::string& tag) {
+        // The shot flies along the barrel, beside the camera: the sight is the barrel's line at the
+        // target's distance, where the crosshair shows on it.
+        engine::Ref<engine::Transform> muzzle = cannon->_projectileSpawn;
+        const auto sight = [muzzle, target] {
+            if (!muzzle) return target;
+            return muzzle->position() + muzzle->forward() * engine::Distance(muzzle->position(), target);
+        };
+        ASSERT_TRUE(bot->AimByScreen(target, 6, sight));
+        ASSERT_TRUE(RunUntil([&] { return cannon->_currentTargetTag == tag; }, 1))
+            << "the crosshair is not on " << tag << " but on "
+            << cannon->_currentTargetTag.value_or("nothing");
+        PressButton();
+    }
+
     ArtBoard* ArtBoardOf(int id) {
         for (ArtBoard* board : h->engine().FindObjectsOfType<ArtBoard>())
             if (board->_ID == id) return board;

@@ -132,22 +132,6 @@ protected:
         }
     }
 
-    // Walking into the cannon's reach takes its controls.
-    void TakeCannon(const std::string& leg = "toCannon") {
-        WaitIdle();
-        LaserCannon* cannon = Cannon();
-        Walk(leg, [&] { return cannon->_controlsActive; });
-        ASSERT_TRUE(RunUntil([&] { return cannon->_controlsActive && !cannon->_isPanning; }, 5))
-            << "the cannon is not taken";
-    }
-
-    // A click where the view points: the button alone, as a pointer move would turn the view.
-    void PressButton() {
-        bot->MouseButton(SDL_BUTTON_LEFT, true);
-        bot->Frames(2);
-        bot->MouseButton(SDL_BUTTON_LEFT, false);
-    }
-
     // The right mouse button gives the cannon's view back once its controls are free again.
     void LeaveCannon() {
         LaserCannon* cannon = Cannon();
@@ -160,23 +144,6 @@ protected:
         ASSERT_TRUE(
             RunUntil([&] { return !cannon->IsActive && !cannon->_isPanning && bot->ControlsOn(); }, 5))
             << "the right button does not leave the cannon";
-    }
-
-    // The crosshair onto a target, then the mouse button fires.
-    void ShootAt(const engine::Vector3& target, const std::string& tag) {
-        LaserCannon* cannon = Cannon();
-        // The shot flies along the barrel, beside the camera: the sight is the barrel's line at the
-        // target's distance, where the crosshair shows on it.
-        engine::Ref<engine::Transform> muzzle = cannon->_projectileSpawn;
-        const auto sight = [muzzle, target] {
-            if (!muzzle) return target;
-            return muzzle->position() + muzzle->forward() * engine::Distance(muzzle->position(), target);
-        };
-        ASSERT_TRUE(bot->AimByScreen(target, 6, sight));
-        ASSERT_TRUE(RunUntil([&] { return cannon->_currentTargetTag == tag; }, 1))
-            << "the crosshair is not on " << tag << " but on "
-            << cannon->_currentTargetTag.value_or("nothing");
-        PressButton();
     }
 
     // The new crystal box picked up with a click and carried over the spot of the symbol the display
@@ -240,12 +207,12 @@ TEST_F(Chapter6Playthrough, TheArrivalThePlateAndTheCannonsFirstShot) {
     Walk("toPlate");
     EXPECT_FALSE(level->_outPortalCollider->activeSelf()) << "the portal closes behind the player";
     ASSERT_TRUE(RunUntil([&] { return Saved("laser1"); }, 5)) << "the plate does not wake the cannon";
-    TakeCannon();
+    TakeCannon(Cannon(), "toCannon");
     // The red apple grows on its spot once the cannon is taken.
     engine::Transform* spot = level->_apples1->_redSpawns.front().Get();
     ASSERT_TRUE(RunUntil([&] { return spot->childCount() > 0; }, 5)) << "no red apple comes";
     bot->Seconds(1.5);
-    ShootAt(spot->GetChild(0)->position(), "LaserTarget");
+    ShootAt(Cannon(), spot->GetChild(0)->position(), "LaserTarget");
     ASSERT_TRUE(RunUntil([&] { return Saved("apples1"); }, 5)) << "the shot misses the red apple";
     ASSERT_TRUE(RunUntil([&] { return level->_firstTarnel->CurrentTier() == 0; }, 15))
         << "tower 1 does not rise";
@@ -287,12 +254,12 @@ TEST_F(Chapter6Playthrough, AfterTheBoxesTheBlueApplesRaiseTowerTwoWhosePanelsTu
     AppleSpawner* apples = level->_apples2.Get();
     ASSERT_TRUE(RunUntil([&] { return apples->_blueTargets.size() == apples->_blueSpawns.size(); }, 6))
         << "the blue apples do not come";
-    TakeCannon();
+    TakeCannon(Cannon(), "toCannon");
     bot->Seconds(1.5); // they grow to full size
     for (const auto& spot : apples->_blueSpawns) {
         const int before = apples->_blueApplesShotCount;
         ASSERT_GT(spot->childCount(), 0);
-        ShootAt(spot->GetChild(0)->position(), "LaserTarget");
+        ShootAt(Cannon(), spot->GetChild(0)->position(), "LaserTarget");
         ASSERT_TRUE(RunUntil([&] { return apples->_blueApplesShotCount > before || Saved("apples2"); }, 5))
             << "the shot misses the blue apple at " << spot->gameObject()->name;
     }
@@ -339,11 +306,11 @@ TEST_F(Chapter6Playthrough, OnTheTurnedIslandTheStonesAndTheShotBoardRaiseTowerT
     for (size_t i = 0; i < hint->code.size(); ++i)
         EXPECT_EQ(shown(i), hint->code[i]) << "hint stone " << i;
     bot->Seconds(4);
-    TakeCannon("toCannonFromIsland");
+    TakeCannon(Cannon(), "toCannonFromIsland");
     PuzzleButtonsLaser* board = level->_laserButtons.Get();
     for (size_t i = 0; i < board->code.size(); ++i) {
         if (!board->code[i]) continue;
-        ShootAt(board->buttons[i].myTransform->position(), PuzzleButtonsLaser::StoneTag);
+        ShootAt(Cannon(), board->buttons[i].myTransform->position(), PuzzleButtonsLaser::StoneTag);
         ASSERT_TRUE(RunUntil([&] { return board->buttons[i].IsPressed(); }, 5))
             << "stone " << i + 1 << " is missed";
     }
@@ -361,12 +328,12 @@ TEST_F(Chapter6Playthrough, TowerThreeThenTheFloatingCubesShotInTheHintedOrderRa
     ASSERT_TRUE(RunUntil([&] { return !cubes->_targets.empty(); }, 15)) << "no cubes come";
     // The hint display plays the order of the cubes' symbols; each cube is found by its symbol.
     const std::vector<int> order = cubes->GetSequence();
-    TakeCannon("toCannonFromTower3");
+    TakeCannon(Cannon(), "toCannonFromTower3");
     for (int symbol : order) {
         const auto at = std::find(cubes->_spawnedSymbols.begin(), cubes->_spawnedSymbols.end(), symbol);
         ASSERT_NE(at, cubes->_spawnedSymbols.end());
         const size_t cube = static_cast<size_t>(at - cubes->_spawnedSymbols.begin());
-        ShootAt(cubes->_targets[cube]->transform()->position(), "LaserTarget");
+        ShootAt(Cannon(), cubes->_targets[cube]->transform()->position(), "LaserTarget");
         ASSERT_TRUE(RunUntil([&] { return !cubes->_targets[cube]; }, 5)) << "cube " << cube << " is missed";
     }
     ASSERT_TRUE(RunUntil([&] { return Saved("floating_cubes"); }, 5));
@@ -406,9 +373,9 @@ TEST_F(Chapter6Playthrough, FromTheEndTowersTheCrystalWakesTheTreeFallsAndChapte
     EXPECT_FALSE(level->_connectPuzzle->gameObject()->activeSelf());
     EXPECT_EQ(Stored().lastTarnelInteraction, 8);
     bot->Seconds(2);
-    TakeCannon();
+    TakeCannon(Cannon(), "toCannon");
     engine::GameObject* tree = level->_treeOutro->_tree.Get();
-    ShootAt(tree->transform()->position(), Level5::TreeTag);
+    ShootAt(Cannon(), tree->transform()->position(), Level5::TreeTag);
 
     // The outro: the white-out sets the player down by the tree's shore and the ground piece falls.
     engine::Ref<engine::GameObject> ground(level->_treeOutro->_ground->gameObject());

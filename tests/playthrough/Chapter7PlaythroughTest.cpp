@@ -419,14 +419,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return level->_laserCannon->_isInteractable && Idle(); }, 25))
             << "the cannon does not wake";
     }
-    // Walking into the cannon's reach takes its controls, and there is no way out of it.
-    void TakeTheCannon() {
-        LaserCannon* cannon = level->_laserCannon.Get();
-        Walk("toCannon", [&] { return cannon->_controlsActive; });
-        ASSERT_TRUE(RunUntil([&] { return cannon->_controlsActive && !cannon->_isPanning; }, 5))
-            << "the cannon is not taken";
-    }
-    // The crosshair onto the star in turn by what the screen shows, then the mouse button fires.
+    // Each star shot down in turn once it is out and the cannon still.
     void ShootTheStars() {
         LaserCannon* cannon = level->_laserCannon.Get();
         for (size_t i = 0; i < level->_stars.size(); ++i) {
@@ -434,19 +427,7 @@ protected:
             ASSERT_TRUE(
                 RunUntil([&] { return star->gameObject()->activeInHierarchy() && !cannon->_isPanning; }, 10))
                 << "star " << i << " does not come out";
-            const engine::Vector3 target = star->transform()->position();
-            engine::Ref<engine::Transform> muzzle = cannon->_projectileSpawn;
-            const auto sight = [muzzle, target] {
-                if (!muzzle) return target;
-                return muzzle->position() + muzzle->forward() * engine::Distance(muzzle->position(), target);
-            };
-            ASSERT_TRUE(bot->AimByScreen(target, 8, sight)) << "star " << i;
-            ASSERT_TRUE(RunUntil([&] { return cannon->_currentTargetTag == std::string("LaserTarget"); }, 1))
-                << "the crosshair is not on star " << i << " but on "
-                << cannon->_currentTargetTag.value_or("nothing");
-            bot->MouseButton(SDL_BUTTON_LEFT, true);
-            bot->Frames(2);
-            bot->MouseButton(SDL_BUTTON_LEFT, false);
+            ShootAt(cannon, star->transform()->position(), "LaserTarget");
             ASSERT_TRUE(RunUntil([&] { return level->CurrentStarIndex() == static_cast<int>(i) + 1; }, 5))
                 << "star " << i << " is not destroyed";
         }
@@ -667,7 +648,8 @@ TEST_F(Chapter7Playthrough, TheBotRaisesTheCannonInTheRingTowerAndShootsTheStars
     EnterChapter();
     ExpectAt(level->playerCheckpoints[Level6::RingTowerCheckpoint].Get());
     SolveTowerFour();
-    TakeTheCannon();
+    TakeCannon(level->_laserCannon.Get(), "toCannon");
+    EXPECT_FALSE(level->_laserCannon->_isAbleToExit) << "the cannon lets no one out";
     ShootTheStars();
     WatchTheMazeRise();
 
