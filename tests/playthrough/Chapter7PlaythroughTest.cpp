@@ -235,13 +235,16 @@ protected:
         WaitIdle();
     }
 
+    static constexpr float SwitchesBack = 2.6f;
     static Waypoint Floor(float x, float z, float radius = 0.3f) {
         Waypoint w;
         w.offset = {x, 0, z};
         w.radius = radius;
         return w;
     }
-    // The switches the solver names, each stepped onto from before the row and left again.
+    // The switches the solver names, each stepped onto from before the row and left again. The walk
+    // along the row keeps well back from it: turning from one switch towards the next the player
+    // swings a little forwards, and a step onto the edge of the last switch turns it again.
     void SolveTheSwitches() {
         PuzzleSwitchesLinker* linker = level->_courtyardSwitches.Get();
         std::map<Switch*, int> index;
@@ -261,12 +264,12 @@ protected:
             Switch* sw = linker->_switches[static_cast<size_t>(i)].Get();
             const engine::Vector3 at = sw->transform()->position();
             const bool before = sw->IsOn();
-            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - 1.7f), nullptr, "before switch"));
+            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - SwitchesBack), nullptr, "before switch"));
             ASSERT_TRUE(bot->WalkTo(
                 Floor(at.x, at.z), [&] { return sw->IsOn() != before; }, "onto switch"));
             ASSERT_NE(sw->IsOn(), before) << "switch " << i << " does not turn";
             bot->Seconds(0.7);
-            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - 1.7f), nullptr, "off switch"));
+            ASSERT_TRUE(bot->WalkTo(Floor(at.x, at.z - SwitchesBack), nullptr, "off switch"));
         }
         ASSERT_TRUE(RunUntil([&] { return StoredMilestone("switches"); }, 5))
             << "the switches are not solved";
@@ -558,18 +561,19 @@ TEST_F(Chapter7Playthrough, TheBotOpensBothGatesAndResumesInTheCourtyard) {
 
 TEST_F(Chapter7Playthrough, TheBotLightsTheCourtyardCatchersAndResumesWithBothBridgeParts) {
     EnterChapter();
-    RideAshore();
-    OpenTheLock();
-    SolveTowerOne();
-    Walk("toGateHall");
-    SetDisplays();
-    SolveTowerTwoAndFreeTheBridge();
-    PressTheSecondGateOrder();
-    Walk("toCourtyard");
-    SolveTheSwitches();
-    SolveTheCourtyardPuzzles();
-    LightTheRightCatcher();
-    LightTheLeftAndMiddleCatchers();
+    // Each step stops the run at its first failure: a later step would only fail for want of it.
+    ASSERT_NO_FATAL_FAILURE(RideAshore());
+    ASSERT_NO_FATAL_FAILURE(OpenTheLock());
+    ASSERT_NO_FATAL_FAILURE(SolveTowerOne());
+    ASSERT_NO_FATAL_FAILURE(Walk("toGateHall"));
+    ASSERT_NO_FATAL_FAILURE(SetDisplays());
+    ASSERT_NO_FATAL_FAILURE(SolveTowerTwoAndFreeTheBridge());
+    ASSERT_NO_FATAL_FAILURE(PressTheSecondGateOrder());
+    ASSERT_NO_FATAL_FAILURE(Walk("toCourtyard"));
+    ASSERT_NO_FATAL_FAILURE(SolveTheSwitches());
+    ASSERT_NO_FATAL_FAILURE(SolveTheCourtyardPuzzles());
+    ASSERT_NO_FATAL_FAILURE(LightTheRightCatcher());
+    ASSERT_NO_FATAL_FAILURE(LightTheLeftAndMiddleCatchers());
 
     // A fresh start: the three catchers done, both lightning parts standing, the middle still open.
     EnterChapter();
@@ -595,11 +599,11 @@ TEST_F(Chapter7Playthrough, FromTheLitCatchersTheStonesCloseTheLightningBridgeAn
     EnterChapter();
     ExpectAt(level->playerCheckpoints[Level6::Tower2Checkpoint].Get());
     EXPECT_FALSE(level->_lightningBridge->_middle.front()->activeSelf());
-    Walk("toCourtyard");
-    TurnTheStonePuzzles();
-    Walk("overTheLightningBridge");
+    ASSERT_NO_FATAL_FAILURE(Walk("toCourtyard"));
+    ASSERT_NO_FATAL_FAILURE(TurnTheStonePuzzles());
+    ASSERT_NO_FATAL_FAILURE(Walk("overTheLightningBridge"));
     EXPECT_GT(bot->Position().z, 114.5f) << "the lightning bridge does not carry the player";
-    SolveTowerThree();
+    ASSERT_NO_FATAL_FAILURE(SolveTowerThree());
 
     EnterChapter();
     ExpectAt(level->playerCheckpoints[Level6::Tower3Checkpoint].Get());
