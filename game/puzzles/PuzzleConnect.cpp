@@ -63,11 +63,13 @@ int PuzzleConnect::PointAt(int cell) const {
 
 void PuzzleConnect::OnBeginDrag(engine::PointerEventData& data) {
     if (!isActive || !AcceptsInput() || _isSwiping) return;
+    // The swipe is the pressed point's, from where it was pressed: a quick stroke may already be over
+    // the neighbour when it passes the drag threshold.
     for (int i = 0; i < static_cast<int>(_points.size()); ++i) {
-        if (_points[i].buttonText && _points[i].buttonText == data.pointerEnter) {
+        if (_points[i].buttonText && _points[i].buttonText == data.rawPointerPress) {
             _swipeStartPoint = i;
             _startGridPos = _points[i].gridPosition;
-            _swipeStart = data.position;
+            _swipeStart = data.pressPosition;
             _isSwiping = true;
             return;
         }

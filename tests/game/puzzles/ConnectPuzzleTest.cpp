@@ -40,10 +40,15 @@ protected:
         p->OnSwipeCompleted += [this] { ++swipes; };
         return p;
     }
-    void Swipe(PuzzleConnect* p, const std::string& handle, engine::Vector2 by) {
+    // A drag pressed on a handle; when the drag begins the pointer may already be over another
+    // (overAtBegin) and some way along.
+    void Swipe(PuzzleConnect* p, const std::string& handle, engine::Vector2 by,
+               const std::string& overAtBegin = "", engine::Vector2 atBegin = {0, 0}) {
         engine::PointerEventData d;
-        d.pointerEnter = Object(handle);
-        d.position = {0, 0};
+        d.rawPointerPress = Object(handle);
+        d.pressPosition = {0, 0};
+        d.pointerEnter = Object(overAtBegin.empty() ? handle : overAtBegin);
+        d.position = atBegin;
         p->OnBeginDrag(d);
         d.position = by;
         p->OnDrag(d);
@@ -67,6 +72,13 @@ TEST_F(ConnectPuzzleTest, ASwipeFromAPointSwapsItWithItsNeighbourInHalfASecond) 
     EXPECT_TRUE(p->IsCompleted());
     harness.RunSeconds(1.1);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ConnectPuzzleTest, AQuickSwipeAlreadyOverTheNeighbourWhenItBeginsSwapsThePressedPoint) {
+    PuzzleConnect* p = Open();
+    Swipe(p, "Text0", {150, 0}, "Text1", {110, 0});
+    harness.RunSeconds(0.55);
+    EXPECT_EQ(p->_gridMatrix, (std::vector<int>{2, 1, 1, 0, 3, 0, 0, 0, 0}));
 }
 
 TEST_F(ConnectPuzzleTest, ASquareRemovedDuringASwapEndsTheSwapWithoutIt) {
