@@ -8,6 +8,8 @@
 #include <map>
 #include <tuple>
 
+#include "engine/render/Material.h"
+#include "engine/rendering/Renderer.h"
 #include "game/foundation/Analytics.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/Level5.h"
@@ -367,6 +369,11 @@ TEST_F(Chapter6Playthrough, FromTheEndTowersTheCrystalWakesTheTreeFallsAndChapte
     SwapPoints(connect);
     WaitSolved(connect);
     ASSERT_TRUE(RunUntil([&] { return Saved("connect_puzzle"); }, 3));
+    // The solved puzzle burns away.
+    engine::Renderer* display = connect->puzzleDisplay->GetComponent<engine::Renderer>();
+    ASSERT_TRUE(display && display->sharedMaterial());
+    EXPECT_TRUE(RunUntil([&] { return display->sharedMaterial()->GetFloat("_DissolveAmount") >= 1; }, 5))
+        << "the swapping puzzle stays after it is solved";
 
     // A fresh start after the crystal woke: the puzzle is gone and the cannon waits for the shot.
     EnterChapter();

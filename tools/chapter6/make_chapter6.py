@@ -140,7 +140,12 @@ def connect_panel(obj_id, position, rotation=None):
     objs += desk + [g.exit_button(cv + "Exit", cv, size),
              {"id": obj_id + "Flash", "name": "Flash", "parent": cv, "rect": grid.rect([0, 0], size),
               "components": [{"type": "UIImage", "enabled": False, "raycastTarget": False}]}]
-    return g.panel(obj_id, obj_id, "PuzzleConnect", fields, position, rotation) + objs
+    panel = g.panel(obj_id, obj_id, "PuzzleConnect", fields, position, rotation)
+    # The solved puzzle burns away before the crystal wakes.
+    display = next(o for o in panel if o["id"] == obj_id + "Display")
+    display["components"] = mesh("GreyboxBoxDissolve") + [
+        {"type": "MeshDissolve", "_materialProperty": "_DissolveAmount", "_from": 0, "_to": 1, "_duration": 0.7}]
+    return panel + objs
 
 
 # Art pieces off the way: on the west shore past the symbol spots, on the east shore past the cubes'
