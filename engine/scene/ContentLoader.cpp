@@ -186,6 +186,15 @@ struct Builder {
         intendedActive.emplace_back(go, active);
     }
 
+    // A component's "enabled", in its own entry or in an instance's override of it.
+    void ReadEnabled(Component* comp, const Json& c) {
+        if (!c.contains("enabled")) return;
+        if (auto* b = ObjectCast<Behaviour>(comp); b && c["enabled"].is_boolean())
+            b->SetEnabled(c["enabled"].get<bool>());
+        else
+            ctx.Error("enabled must be true or false, on a behaviour");
+    }
+
     void AddComponents(GameObject* go, const Json& list, const std::string& file, const std::string& scope) {
         if (!list.is_array()) return ctx.Error("components must be a list");
         for (auto& c : list) {
@@ -202,12 +211,7 @@ struct Builder {
                 continue;
             }
             Component* comp = go->AddComponent(*type);
-            if (c.contains("enabled")) {
-                if (auto* b = ObjectCast<Behaviour>(comp); b && c["enabled"].is_boolean())
-                    b->SetEnabled(c["enabled"].get<bool>());
-                else
-                    ctx.Error("enabled must be true or false, on a behaviour");
-            }
+            ReadEnabled(comp, c);
             fields.push_back({comp, &c, file, go->name, scope});
         }
     }
@@ -316,6 +320,7 @@ struct Builder {
                     ctx.Error("override '" + key + "' must be an object of fields");
                     continue;
                 }
+                ReadEnabled(c, it.value());
                 fields.push_back({c, &it.value(), file, target->name, scope});
             }
         }

@@ -3,21 +3,8 @@
 #include <gtest/gtest.h>
 
 const std::vector<KnownGap>& KnownGaps() {
-    static const std::vector<KnownGap> gaps = {
-        // Chapters 3 to 7.
-        {{"Chapter4"},
-         "references",
-         "myButton",
-         "the stones are pressed through their touch squares' pointer triggers, not buttons"},
-        {{"Chapter3", "Chapter4"},
-         "puzzles",
-         "has no help desk",
-         "the grid panels' help desks come with their layout generator"},
-        {{"Chapter3", "Chapter4"},
-         "glyphs",
-         "exit button is a plain box",
-         "the panels' exit glyph comes with their tools' next run over the shared panel helpers"},
-    };
+    // Findings expected until their content is filled, each with why; none is left.
+    static const std::vector<KnownGap> gaps = {};
     return gaps;
 }
 

@@ -1,7 +1,8 @@
 // What a player needs of each chapter's objects: every puzzle can be aimed at and has a pointer surface
 // for each control, visible cells and coloured end points, and a help desk where its kind offers help;
 // every portal camera draws into a texture that a surface shows; every hint shows something and calls
-// back; with the pad, a panel's prompt bar covers none of its buttons.
+// back; with the pad, a panel's prompt bar covers none of its buttons; a laser source takes no one into
+// a close-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GamepadUIController.h"
 #include "game/world/HintBase.h"
+#include "game/world/LaserCatcher.h"
 #include "game/world/Portal.h"
 #include "tests/content/ContentFixture.h"
 
@@ -197,6 +199,21 @@ TEST_P(PlayerNeedsTest, EveryPortalCameraDrawsIntoATextureThatASurfaceShows) {
         if (!shown) findings.push_back(NameOf(camera) + ": no surface shows its view");
     }
     ExpectOnlyKnownGaps(GetParam().scene, "portals", findings);
+}
+
+// A catcher lit from the start that relays no beam is a laser source: its close-up would turn a head
+// that aims nothing, so no zone of it may take the player in.
+TEST_P(PlayerNeedsTest, NoLaserSourceOpensACloseUp) {
+    std::vector<std::string> findings;
+    for (LaserCatcher* c : All<LaserCatcher>()) {
+        const bool relays = std::any_of(c->_connectedLasers.begin(), c->_connectedLasers.end(),
+                                        [](const auto& shooter) { return shooter.Get() != nullptr; });
+        if (!c->_activeOnAwake || relays) continue;
+        for (engine::Collider* zone : c->GetComponentsInChildren<engine::Collider>(true))
+            if (zone->isTrigger && zone->enabled())
+                findings.push_back(NameOf(c) + ": a laser source with a close-up zone");
+    }
+    ExpectOnlyKnownGaps(GetParam().scene, "lasers", findings);
 }
 
 TEST_P(PlayerNeedsTest, EveryHintShowsSomethingAndCallsBack) {

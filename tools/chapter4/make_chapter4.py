@@ -114,14 +114,20 @@ def tower(oid, pos, tiers, steps, active=True):
     return oid
 
 
-def catcher(oid, name, pos, active_on_awake=False, yaw=0, lasers=None, standing=False):
-    overrides = {"LaserCatcher": {"_activeOnAwake": active_on_awake}}
+def catcher(oid, name, pos, standing=False):
+    overrides = {"LaserCatcher": {"_activeOnAwake": False}}
     if standing:
         overrides["LaserCatcher"]["_moveHeight"] = 0
-    if lasers is not None:
-        overrides["LaserCatcher"]["_connectedLasers"] = lasers
-    return obj(oid, name=name, prefab="prefabs/lasers/LaserCatcher.json", pos=pos, rot=[0, yaw, 0],
+    return obj(oid, name=name, prefab="prefabs/lasers/LaserCatcher.json", pos=pos, rot=[0, 0, 0],
                overrides=overrides)
+
+
+def source(oid, name, pos):
+    """A lit base whose beam comes from a shooter of its own: it relays nothing and is never turned, so
+    its zone is off and no close-up opens on it."""
+    return obj(oid, name=name, prefab="prefabs/lasers/LaserCatcher.json", pos=pos, rot=[0, 0, 0],
+               overrides={"LaserCatcher": {"_activeOnAwake": True, "_connectedLasers": []},
+                          "BoxCollider": {"enabled": False}})
 
 
 def shooter(oid, pos, rot):
@@ -199,7 +205,7 @@ tower("gateTower", [0, 0, 36], [
     [("OneLine5", "PuzzleOneLine"), ("FlashLine4", "PuzzleFlashLine"), ("Lines4", "PuzzleLines"),
      ("FlashLine5", "PuzzleFlashLine")]], [-6, -3])
 # The generator: a lit base and its beam along +z into the first catcher.
-catcher("laserBase", "LaserGenerator", [-10, 0, 42], active_on_awake=True, lasers=[])
+source("laserBase", "LaserGenerator", [-10, 0, 42])
 shooter("laser", [-10, 1.2, 42.6], [0, 0, 0])
 catcher("catcher1", "Catcher1", [-10, 0, 48])
 catcher("catcher2", "Catcher2", [0, 0, 48])
@@ -251,7 +257,7 @@ tower("abyssTower2", [6, 0, 97], [[("Lines4", "PuzzleLines"), ("Lines3", "Puzzle
 tower("abyssCenter", [0, 0, 100], [], [], active=False)
 # The lit bases stand by the side walls, their zones clear of the towers' panels.
 for i, (x, z) in enumerate(((-17, 95), (-17, 99), (17, 95), (17, 99), (-17, 102.5))):
-    catcher(f"abyssBase{i}", f"AbyssBase{i}", [x, 0, z], active_on_awake=True, lasers=[])
+    source(f"abyssBase{i}", f"AbyssBase{i}", [x, 0, z])
     shooter(f"abyssLaser{i}", [x, 2.2, z], [-90, 0, 0])
     view(f"abyssView{i}", [x * 0.5, 4, z - 8], [x, 2, z])
 add(g.cross_wall("abyssDoorWall", 104, 12, layer=BEAM))

@@ -108,7 +108,7 @@ TEST_F(SceneLoading, PrefabInstanceWithOverridesAndInternalReferences) {
     Scene* s = h.LoadSceneJson(R"({"objects": [
       {"id": "door", "prefab": "Pair.json", "name": "Door",
        "transform": {"position": [5, 0, 0]},
-       "overrides": {"Recorder": {"number": 7}, "knob:Recorder": {"label": "knob2"}}}
+       "overrides": {"Recorder": {"number": 7}, "knob:Recorder": {"label": "knob2", "enabled": false}}}
     ]})");
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(h.ContentErrors().empty()) << h.ContentErrors().front();
@@ -119,6 +119,15 @@ TEST_F(SceneLoading, PrefabInstanceWithOverridesAndInternalReferences) {
     EXPECT_EQ(r->number, 7);
     ASSERT_NE(r->peer.Get(), nullptr);
     EXPECT_EQ(r->peer->label, "knob2");
+    EXPECT_FALSE(r->peer->enabled()) << "an override switches a component off";
+    EXPECT_TRUE(r->enabled());
+
+    h.LoadSceneJson(R"({"objects": [{"id": "x", "name": "X", "prefab": "Pair.json",
+                                      "overrides": {"Recorder": {"enabled": 0}}}]})",
+                    "Broken");
+    ASSERT_FALSE(h.ContentErrors().empty());
+    EXPECT_NE(h.ContentErrors().back().find("enabled must be true or false"), std::string::npos)
+        << h.ContentErrors().back();
 }
 
 TEST_F(SceneLoading, InstantiateCopiesTreeAndRemapsInternalReferences) {
