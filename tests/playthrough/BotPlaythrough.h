@@ -13,6 +13,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/RenderSystem.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIRenderSystem.h"
 #include "game/foundation/AchievementsManager.h"
 #include "game/foundation/Analytics.h"
@@ -33,6 +34,7 @@
 #include "game/puzzles/StoneBoard.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/LevelView.h"
 #include "game/world/ArtBoard.h"
 #include "game/world/LaserCannon.h"
 #include "tests/playthrough/PlayerBot.h"
@@ -440,6 +442,34 @@ protected:
         const AchievementsManager* achievements = AchievementsManager::Instance();
         return achievements && achievements->IsUnlocked(achievement);
     }
+    // A fresh start of the game, the main menu's chapter list opened with its button, and the list's
+    // tile of a chapter (by its number).
+    LevelView* ChapterTile(int chapter) {
+        Boot();
+        if (HasFatalFailure()) return nullptr;
+        if (!RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu; }, 8)) {
+            ADD_FAILURE() << "no menu";
+            return nullptr;
+        }
+        Press("Chapters");
+        if (!RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::chapters; }, 5)) {
+            ADD_FAILURE() << "the chapter list does not open";
+            return nullptr;
+        }
+        return gui->_levels.at(static_cast<size_t>(chapter)).Get();
+    }
+    // The chapter's tile counts every piece of it as found, and its art card shows each.
+    void ExpectAllArtListed(int chapter, int pieces) {
+        LevelView* tile = ChapterTile(chapter);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->_pieces->text, std::to_string(pieces) + "/" + std::to_string(pieces));
+        ASSERT_EQ(tile->_artParent->childCount(), 1);
+        engine::Transform* card = tile->_artParent->GetChild(0);
+        ASSERT_EQ(card->childCount(), pieces);
+        for (int k = 0; k < pieces; ++k)
+            EXPECT_TRUE(card->GetChild(k)->gameObject()->activeSelf()) << "piece " << k << " on the card";
+    }
+
     // Waits until the solved puzzle has closed its view.
     void WaitSolved(PuzzleBase* p) {
         engine::Ref<PuzzleBase> alive(p);

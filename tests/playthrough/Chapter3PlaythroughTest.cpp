@@ -3,7 +3,8 @@
 // marks, the entry wheels turned to the code tower's code, the teleport lines, the crystal carried onto
 // its plate and the walk through the portal into the end zone, until the shell hands over to chapter 4;
 // and fresh starts of the game on the stored record at the chapter's milestones, where a crystal let go
-// in the water breaks and comes back to its stand.
+// in the water breaks and comes back to its stand; the chapter's art pieces found on the way and counted
+// in the chapter list.
 #include <algorithm>
 #include <memory>
 
@@ -260,6 +261,8 @@ protected:
     Level2* level = nullptr;
 };
 
+// On the way the bot finds the chapter's three art pieces: in the hall's corner by the start, behind the
+// second tower and in the code tower's court; the chapter list then counts them all.
 TEST_F(Chapter3Playthrough, TheBotFinishesTheChapterStraightThrough) {
     EnterChapter();
     const LevelProgress fresh = Stored();
@@ -267,14 +270,21 @@ TEST_F(Chapter3Playthrough, TheBotFinishesTheChapterStraightThrough) {
     EXPECT_EQ(fresh.puzzleBoxesStates->size(), 3u);
     for (const auto& hint : level->hints)
         EXPECT_FALSE(hint->IsAvailable()) << "the first hint comes with the plate";
+    CollectArt("level_maze", 0, {});
     StepOnThePlate();
     PlayFirstSequence();
     SolveTowers();
+    CollectArt("level_maze", 1, {});
     PlaySecondSequences();
+    // Between the linked boxes and through the middle wood gate into the court.
+    CollectArt("level_maze", 2, {{3, 0, 9}, {3, 0, 16}, {0, 0, 17}, {0, 0, 20}});
+    EXPECT_TRUE(Earned(Achievement::ACH_LEVEL_3_ART));
+    Walk("backThroughTheGates");
     PlayWheels();
     PlayTeleportLines();
     CarryCrystalToPlate();
     FinishThroughThePortal();
+    ExpectAllArtListed(ChapterNumber, 3);
 }
 
 TEST_F(Chapter3Playthrough, TheChapterResumesOnTheWayToTheTowers) {

@@ -3,7 +3,8 @@
 // tiers, the catchers turned until the beam reaches the third and the stones lift, gate 3's wheels,
 // stones and memory line, the turning bridge tower and the stations that build the bridge, the abyss
 // towers, the final door's slide and the end zone, until the shell hands over to chapter 5; with fresh
-// starts of the game on the stored record at the milestones.
+// starts of the game on the stored record at the milestones, and the chapter's art pieces found on the
+// way and counted in the chapter list.
 #include <algorithm>
 #include <cmath>
 
@@ -271,8 +272,8 @@ protected:
     }
     // Over the bridge: the one-line puzzle raises the centre tower and the side towers, whose puzzles
     // light the lasers and open the abyss door.
-    void Abyss() {
-        Solve(level->abyssPuzzleOneLine.Get(), "toAbyss");
+    void Abyss(const std::string& leg = "toAbyss") {
+        Solve(level->abyssPuzzleOneLine.Get(), leg);
         ASSERT_TRUE(RunUntil([&] { return TierShown(level->abyssTarnel2.Get(), 1) && Idle(); }, 40))
             << "the side towers do not rise";
         SolveTier(level->abyssTarnel1.Get(), 1);
@@ -352,10 +353,17 @@ TEST_F(Chapter4Playthrough, TheBotRoutesTheBeamThroughTheCatchersAndOpensGate3) 
 
 } // namespace
 
+// On the way the bot finds the chapter's three art pieces: in the cave, beside the gate tower and over
+// the bridge; the chapter list then counts them all.
 TEST_F(Chapter4Playthrough, TheBotBuildsTheBridgeCrossesTheAbyssAndFinishesTheChapter) {
     EnterChapter();
+    CollectArt("level4", 0, {});
     Cave();
     AnimatedGate();
+    CollectArt("level4", 1, {{0, 0, 23}, {0, 0, 26.5f}});
+    // Back through the animated gate's opening, where the tower's plate is.
+    ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {0, 0, 26.5f}, 0.6f}));
+    EXPECT_FALSE(Earned(Achievement::ACH_LEVEL_4_ART)) << "not before the last piece";
     GateTower();
     Lasers();
     Gate3();
@@ -366,11 +374,14 @@ TEST_F(Chapter4Playthrough, TheBotBuildsTheBridgeCrossesTheAbyssAndFinishesTheCh
     EXPECT_FALSE(level->bridgeCollider->activeSelf());
     EXPECT_FALSE(level->bridgeTarnel1->gameObject()->activeSelf());
     EXPECT_TRUE(level->puzzleSequenceBridge->IsCompleted());
-    Abyss();
+    CollectArt("level4", 2, {{0, 0, 79}, {0, 0, 82.5f}, {0, 0, 87.5f}});
+    EXPECT_TRUE(Earned(Achievement::ACH_LEVEL_4_ART));
+    Abyss("");
 
     // A fresh start at the open abyss door, then the final door and the hand-off.
     EnterChapter();
     EXPECT_TRUE(level->abyssDoor->IsOpened());
     EXPECT_TRUE(level->abyssLasers[0]->IsActive() && level->abyssLasers[3]->IsActive());
     FinalDoor();
+    ExpectAllArtListed(4, 3);
 }
