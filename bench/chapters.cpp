@@ -57,7 +57,8 @@ struct RunOptions {
 };
 
 // The device's profile sections the second table shows, in its column order.
-constexpr const char* kSections[] = {"main camera", "other cameras", "bloom", "light shafts", "ui"};
+constexpr const char* kSections[] = {"main camera",  "other cameras", "bloom", "bloom prefilter",
+                                     "bloom levels", "light shafts",  "ui"};
 constexpr int kSectionCount = static_cast<int>(std::size(kSections));
 
 // What one child measured; negative where it did not measure.
@@ -296,14 +297,14 @@ int main(int argc, char** argv) {
     std::printf("\nWhere the rendered frame goes (ms; each part finished before the next)\n%-14s %9s",
                 "chapter", "frame_ms");
     for (const char* section : kSections)
-        std::printf(" %13s", section);
+        std::printf(" %15s", section);
     std::printf(" %11s\n", "bloom_share");
     for (const Row& r : rows) {
         const Figures& f = r.rendered;
         std::printf("%-14s %9s", r.name.c_str(), Cell(f.profiledFrameMs, "%.2f").c_str());
         for (double ms : f.sectionMs)
-            std::printf(" %13s", Cell(f.ok ? ms : -1, "%.2f").c_str());
-        // The light shafts are drawn inside the bloom section.
+            std::printf(" %15s", Cell(f.ok ? ms : -1, "%.2f").c_str());
+        // The prefilter, the levels and the light shafts are parts of the bloom section.
         const double share = f.profiledFrameMs > 0 ? 100.0 * f.sectionMs[2] / f.profiledFrameMs : -1;
         std::printf(" %10s%%\n", Cell(share, "%.0f").c_str());
     }

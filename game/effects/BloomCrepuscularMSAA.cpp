@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/math/ColorUtil.h"
@@ -129,8 +130,14 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
 
     auto prefiltered =
         RenderTexture::GetTemporary(size.width, size.height, 0, engine::RenderTextureFormat::RGBA8);
-    device->Blit(m_Source.get(), prefiltered.get(), &bloom, 0);
+    {
+        // Reading the multisampled scene resolves it first.
+        engine::ProfileSection timed("bloom prefilter");
+        device->Blit(m_Source.get(), prefiltered.get(), &bloom, 0);
+    }
 
+    std::optional<engine::ProfileSection> levels;
+    levels.emplace("bloom levels");
     RenderTexture* last = prefiltered.get();
     const int n = size.iterations;
     for (int i = 0; i < n; ++i) {
@@ -147,6 +154,7 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
     }
     auto filtered = RenderTexture::GetTemporary(last->Width(), last->Height(), 0, last->Format());
     device->Blit(last, filtered.get(), &bloom, 3);
+    levels.reset();
 
     bloom.SetTexture("_BaseTex", m_Source);
     if (_Crepuscular && camera && m_crepuscularMaterial &&
