@@ -56,18 +56,22 @@ private:
 };
 
 // Queries against the running engine's physics. Moved transforms are pushed first, so a query sees
-// what was set this frame. All return nothing when the engine has no physics.
+// what was set this frame. All return nothing when the engine has no physics. Casts pass through the
+// "Ignore Raycast" layer unless their mask names it.
 class Physics {
 public:
     static std::optional<PhysicsHit> Raycast(const Vector3& origin, const Vector3& direction,
                                              float maxDistance = std::numeric_limits<float>::infinity(),
-                                             uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+                                             uint32_t layerMask = kDefaultRaycastLayers,
+                                             bool hitTriggers = true);
     static std::vector<PhysicsHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = std::numeric_limits<float>::infinity(),
-                                              uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+                                              uint32_t layerMask = kDefaultRaycastLayers,
+                                              bool hitTriggers = true);
     static std::optional<PhysicsHit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                                 float maxDistance = std::numeric_limits<float>::infinity(),
-                                                uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+                                                uint32_t layerMask = kDefaultRaycastLayers,
+                                                bool hitTriggers = true);
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                                 uint32_t layerMask = kAllLayers, bool hitTriggers = true);
     static void SetLayerCollision(int layerA, int layerB, bool collide);

@@ -25,6 +25,10 @@ struct ConeTwistJointDesc {
 
 inline constexpr int kLayerCount = 32;
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+// Content puts on this layer what casts should pass through unless they ask for it, such as the reach
+// zone around something the player aims at.
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 constexpr uint32_t LayerBit(int layer) {
     return 1u << layer;
 }

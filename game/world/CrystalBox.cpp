@@ -182,6 +182,11 @@ void CrystalBox::ForceDrop() {
     Drop();
 }
 
+void CrystalBox::SetDisabled(bool state) {
+    if (state && _isPicked) ForceDrop();
+    _isActive = !state;
+}
+
 void CrystalBox::OnTouchUIClick() {
     if (!_isActive) return;
     // Every box hears the one button; the box it follows answers.
@@ -210,8 +215,9 @@ void CrystalBox::OnTriggerEnter(engine::Collider* other) {
         return;
     }
     if (!other->CompareTag("CrystalBoxTrigger")) return;
-    _isActive = _keepInteractable;
     if (_keepInteractable) return;
+    // Taken by the zone: out of the player's hands too.
+    SetDisabled(true);
     SetSelected(false);
     SetOverlay(false, nullptr);
     _isInteractable = false;

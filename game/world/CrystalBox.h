@@ -56,7 +56,8 @@ public:
     // Lets go whatever the pick-up timer says (a portal takes the player away).
     void ForceDrop();
     void OnTouchUIClick();
-    void SetDisabled(bool state) { _isActive = !state; }
+    // A carried box that is disabled is let go, so that it falls where it is rather than float on.
+    void SetDisabled(bool state);
     void SetKeepInteractable(bool state) { _keepInteractable = state; }
     void SetCanPlaySpawnAudio(bool state) { _canPlaySpawn = state; }
     engine::Vector3 GetDirection() const { return _direction; }

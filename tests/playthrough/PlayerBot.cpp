@@ -21,6 +21,8 @@
 #include "game/input/PlayerController.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/PickableUIController.h"
+#include "game/world/CrystalBox.h"
 #include "tests/support/SdlEvents.h"
 
 namespace {
@@ -716,5 +718,87 @@ std::string PlayerBot::Describe() const {
         if (!walked) return walked;
         if (done && done()) break;
     }
+    return ::testing::AssertionSuccess();
+}
+
+void PlayerBot::PressAtSight() {
+    switch (device) {
+    case Device::Gamepad:
+        PadPress(SDL_CONTROLLER_BUTTON_A);
+        break;
+    case Device::Touch: {
+        // The button follows the box it speaks for.
+        PickableUIController* overlay = PickableUIController::Instance();
+        engine::UIImage* image = overlay ? overlay->_pickImage.Get() : nullptr;
+        if (image) Tap(ScreenOfRect(image->gameObject()));
+        break;
+    }
+    default:
+        MouseButton(SDL_BUTTON_LEFT, true);
+        Frames(2);
+        MouseButton(SDL_BUTTON_LEFT, false);
+        Frames(1);
+    }
+}
+
+::testing::AssertionResult PlayerBot::PickUp(CrystalBox* box) {
+    if (!box) return ::testing::AssertionFailure() << "no crystal box to pick up";
+    const engine::Ref<CrystalBox> alive(box);
+    auto reached = [&] { return alive && alive->IsInteractable(); };
+    auto walked = WalkTo(Waypoint{"", {}, box->transform()->position(), 1.5f}, reached, "to the crystal box");
+    if (!walked) return walked;
+    if (!RunUntil(reached, 2))
+        return ::testing::AssertionFailure() << "the box is out of reach: " << Describe();
+    // Looked at until it glows under the crosshair, as a person looks until it does.
+    for (int tries = 0; tries < 5 && alive && !alive->IsSelected(); ++tries) {
+        auto aimed = AimAt(alive->transform()->position());
+        if (!aimed) return aimed;
+        Seconds(0.3);
+    }
+    if (!alive || !alive->IsSelected()) {
+        std::string seen = "nothing";
+        if (engine::Camera* camera = engine::Camera::main()) {
+            const engine::Ray ray =
+                camera->ScreenPointToRay({camera->pixelWidth() * 0.5f, camera->pixelHeight() * 0.5f, 0});
+            if (auto hit = engine::Physics::Raycast(ray.origin, ray.direction))
+                seen = "'" + hit->collider->gameObject()->name + "'";
+        }
+        return ::testing::AssertionFailure()
+               << "the box does not light up under the crosshair, which rests on " << seen << ": "
+               << Describe();
+    }
+    PressAtSight();
+    if (!RunUntil([&] { return alive && alive->IsPicked(); }, 2))
+        return ::testing::AssertionFailure() << "the box is not picked up: " << Describe();
+    // A box refuses to be let go a moment after it is picked up.
+    Seconds(0.5);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PlayerBot::Drop(CrystalBox* box) {
+    const engine::Ref<CrystalBox> alive(box);
+    if (!alive || !alive->IsPicked()) return ::testing::AssertionFailure() << "no box is carried";
+    PressAtSight();
+    if (!RunUntil([&] { return !alive || !alive->IsPicked(); }, 2))
+        return ::testing::AssertionFailure() << "the box is not let go: " << Describe();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PlayerBot::RidePortal(const Waypoint& beyond, const std::string& name) {
+    // Farther than a run covers in a frame.
+    constexpr float Jump = 2;
+    engine::Vector3 last = Position();
+    bool taken = false;
+    auto jumped = [&] {
+        const engine::Vector3 at = Position();
+        taken = taken || engine::Distance(at, last) > Jump;
+        last = at;
+        return taken;
+    };
+    auto walked = WalkTo(beyond, jumped, name.empty() ? "through the portal" : name);
+    if (!walked) return walked;
+    if (!taken) return ::testing::AssertionFailure() << "the portal does not take the player: " << Describe();
+    // The arrival turns the view; the body comes to rest before the next walk.
+    Frames(3);
     return ::testing::AssertionSuccess();
 }

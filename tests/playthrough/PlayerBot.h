@@ -17,6 +17,7 @@
 namespace engine {
 class GameObject;
 } // namespace engine
+class CrystalBox;
 class FirstPersonController;
 
 // A waypoint of a route: a floor point, or a point in the frame of a scene object (x right and z
@@ -134,6 +135,14 @@ public:
                                     const std::string& name = "");
     // Holds the jump control for a frame.
     void Jump();
+    // Walks within reach of a crystal box, looks at it until it lights under the crosshair and picks it
+    // up with the device's press: the mouse's button, Cross, or the follow button on touch.
+    ::testing::AssertionResult PickUp(CrystalBox* box);
+    // Lets the carried box go where it is, with the same press.
+    ::testing::AssertionResult Drop(CrystalBox* box);
+    // Walks through a portal's surface towards a point beyond it, until the portal takes the player
+    // elsewhere: the body moves farther in one frame than a walk can.
+    ::testing::AssertionResult RidePortal(const Waypoint& beyond, const std::string& name = "");
 
 private:
     void Push(SDL_Event& event);
@@ -145,6 +154,8 @@ private:
     void TouchMove(engine::Vector2 input);
     void TouchLook(engine::Vector2 pixels);
     void StopMoving();
+    // The device's press where the crosshair points, the view held still.
+    void PressAtSight();
     void SendFinger(Uint32 type, int finger, engine::Vector2 screen);
     std::string Describe() const;
 

@@ -270,10 +270,11 @@ code_numbers("endSlotsCode", [f"blueNumber{n}Mesh" for n in range(1, 5)])
 
 # ---- red island: the sequence --------------------------------------------------------------------
 
-# Two stations, stones 1 and 2 on the first and 3 on the second, pressed in the order 2, 3, 1.
+# Two stations, stones 1 and 2 on the first and 3 on the second, pressed in the order 2, 3, 1; far
+# enough apart that a player who steps into one stands clear of the other's zone.
 RED_STATIONS = [("redStationA", [1, 2]), ("redStationB", [3])]
 for n, (station, ids) in enumerate(RED_STATIONS):
-    objects.extend(g.sequence_station(station, station, add(RED, [-2 + 4 * n, 0, 6]), "redSequence", ids))
+    objects.extend(g.sequence_station(station, station, add(RED, [-3 + 6 * n, 0, 6]), "redSequence", ids))
 objects.extend(g.sequence_linker("redSequence", "RedSequence", add(RED, [0, 0, 6]), [2, 3, 1], RED_STATIONS))
 
 # ---- end island: lock, end tower, symbol displays, end portal and zone -----------------------------

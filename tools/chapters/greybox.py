@@ -451,11 +451,13 @@ def portal(p, q, portals, position, rotation, view, parent=None):
             {"type": "PortalTeleporter", "portals": ref(portals, "LinkedPortals"),
              "teleportEffect": ref(q + "Flash", "ParticleSystem"),
              "reciever": ref(q + "Out", "Transform"), "otherTeleport": ref(q, "Transform")}]),
-        obj(p + "Plane", "ExitPlane", [0, -1.2, -0.3], parent=p + "Gate"),
+        # The markers face out of the portal, so that an item sent through is pushed on out of the other
+        # side; turned both alike, they leave the player's sideways mirror as it is.
+        obj(p + "Plane", "ExitPlane", [0, -1.2, -0.3], [0, 180, 0], parent=p + "Gate"),
         obj(p + "Flash", "TeleportFlash", [0, 1.2, -1.2], parent=p, active=False, components=[
             {"type": "ParticleSystem", "looping": False, "startLifetime": 0.6, "startSpeed": 2,
              "startSize": 0.1, "startColor": [0.7, 0.85, 1, 1], "maxParticles": 40, "emissionRate": 60}]),
-        obj(p + "Out", p + "Out", [0, 0, -1.2], parent=p),
+        obj(p + "Out", p + "Out", [0, 0, -1.2], [0, 180, 0], parent=p),
     ]
 
 

@@ -206,6 +206,29 @@ TEST_F(PhysicsComponents, RaycastReturnsColliderAndSeesMovedTransforms) {
     EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1)).has_value()) << "a disabled collider leaves";
 }
 
+// A reach zone around what the player aims at lies on the "Ignore Raycast" layer: casts pass through it
+// to the thing itself, unless they ask for that layer.
+TEST_F(PhysicsComponents, CastsPassThroughTheIgnoreRaycastLayerUnlessTheMaskNamesIt) {
+    Load(R"({"objects": [
+      {"id": "target", "name": "Target", "transform": {"position": [0, 0, 5]},
+       "components": [{"type": "BoxCollider"}]},
+      {"id": "reach", "name": "Reach", "parent": "target", "layer": 2,
+       "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 3}]}]})");
+    GameObject* target = GameObject::Find("Target");
+    GameObject* reach = GameObject::Find("Reach");
+    const auto ray = Physics::Raycast(Vector3(0), Vector3(0, 0, 1));
+    ASSERT_TRUE(ray.has_value());
+    EXPECT_EQ(ray->gameObject, target);
+    const auto sphere = Physics::SphereCast(Vector3(0), 0.2f, Vector3(0, 0, 1));
+    ASSERT_TRUE(sphere.has_value());
+    EXPECT_EQ(sphere->gameObject, target);
+    EXPECT_EQ(Physics::RaycastAll(Vector3(0), Vector3(0, 0, 1)).size(), 1u);
+
+    const auto asked = Physics::Raycast(Vector3(0), Vector3(0, 0, 1), 100, LayerBit(kIgnoreRaycastLayer));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->gameObject, reach);
+}
+
 TEST_F(PhysicsComponents, ObjectDestroyedInsideTriggerGetsNoCallbacks) {
     Load(R"({"objects": [
       {"id": "zone", "name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/PhysicsComponents.h"
 #include "game/input/InputManager.h"
 #include "game/ui/PickableUIController.h"
@@ -120,6 +122,30 @@ TEST_F(CrystalBoxTest, APressureZoneTakesTheBoxUnlessItStaysUsable) {
         }
     }
 }
+
+// Set down on a key plane while carried: the box leaves the player's hands and falls where it is, and
+// the player's hands are free for the next box. Taken by a pressure zone, or disabled by the script.
+class CrystalBoxLetGo : public CrystalBoxTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrystalBoxLetGo, ACarriedBoxThatAZoneTakesOrTheScriptDisablesIsLetGo) {
+    Click();
+    h.RunSeconds(0.5);
+    ASSERT_TRUE(box->IsPicked());
+    if (GetParam())
+        box->OnTriggerEnter(Zone("CrystalBoxTrigger"));
+    else
+        box->SetDisabled(true);
+    EXPECT_FALSE(box->IsPicked());
+    EXPECT_FALSE(Holding());
+    const engine::Vector3 at = box->transform()->position();
+    h.RunSeconds(1);
+    const engine::Vector3 now = box->transform()->position();
+    EXPECT_LT(std::hypot(now.x - at.x, now.z - at.z), 0.3f) << "it does not float on";
+    EXPECT_LT(now.y, at.y) << "it falls";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByZoneOrScript, CrystalBoxLetGo, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PressureZone" : "Disabled"; });
 
 TEST_F(CrystalBoxTest, ACarriedBoxInADestroyingZoneIsDroppedShattersAndReports) {
     Click();
