@@ -140,10 +140,11 @@ TEST_F(ShellTest, ContinueLoadsTheStoredChapterOnTopOfTheHostAndHandsItToThePlay
 
     // A reload unloads the chapter first: one copy of it at any time.
     atLoad = {};
-    engine::Scene* before = Loaded("Chapter1");
+    // The old copy's level reads as gone once it is unloaded; the new scene may reuse the old one's
+    // address, so the scene itself does not tell them apart.
+    const engine::Ref<LevelBase> before(gui->ActiveLevel());
     gui->ReloadLevel();
-    ASSERT_TRUE(RunUntil(
-        [&] { return Loaded("Chapter1") && Loaded("Chapter1") != before && InChapter("Chapter1"); }, 6));
+    ASSERT_TRUE(RunUntil([&] { return !before && InChapter("Chapter1"); }, 6));
     EXPECT_EQ(atLoad.chapters, 1);
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
 }
