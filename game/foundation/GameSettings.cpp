@@ -34,13 +34,8 @@ void GameSettings::Awake() {
 
 void GameSettings::Start() {
     if (engine::Engine::Exists())
-        if (auto* scenes = engine::Engine::Current().GetSystem<engine::SceneManager>()) {
+        if (auto* scenes = engine::Engine::Current().GetSystem<engine::SceneManager>())
             scenes->sceneLoaded.Add(this, &GameSettings::OnSceneLoaded);
-            engine::Ref<GameSettings> self(this);
-            scenes->sceneUnloaded.Add([self](engine::Scene& scene) {
-                if (self && self->levelScene == &scene) self->levelScene = nullptr;
-            });
-        }
     engine::Application::SetTargetFrameRate(saveData.options.fpsSettings);
     engine::Application::SetSleepTimeout(engine::SleepTimeout::SystemSetting);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/SceneRef.h"
 #include "engine/scene/SceneManager.h"
 #include "game/foundation/SaveData.h"
 #include "game/foundation/Singleton.h"
@@ -28,7 +29,7 @@ public:
     // during the replay loses nothing. -1 when no replay runs.
     int continueLevel = -1;
     // The chapter (or credits) scene last loaded on top of the host scene; null when there is none.
-    engine::Scene* levelScene = nullptr;
+    engine::Ref<engine::Scene> levelScene;
     SoundsSettingChanged OnSoundChanged;
     MusicSettingChanged OnMusicChanged;
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/core/SceneRef.h"
 #include "tests/engine/core/EngineFixture.h"
 
 using namespace engine;
@@ -24,6 +25,23 @@ TEST_F(HandlesTest, RefReadsNoneAfterDestroyImmediate) {
     EXPECT_EQ(go.Get(), nullptr);
     EXPECT_TRUE(go.WasSet());
     EXPECT_TRUE(scene->Roots().empty());
+}
+
+TEST_F(HandlesTest, ASceneRefReadsNoneOnceTheSceneIsGoneEvenWhenALaterSceneTakesItsPlace) {
+    Ref<Scene> none;
+    EXPECT_FALSE(none);
+    Scene* first = engine.CreateScene("Chapter");
+    Ref<Scene> ref(first);
+    EXPECT_EQ(ref, first);
+    engine.UnloadScene(first);
+    EXPECT_FALSE(ref);
+    // Scenes made and forgotten in turn are often given the same memory.
+    for (int i = 0; i < 4; ++i) {
+        Scene* later = engine.CreateScene("Chapter");
+        EXPECT_EQ(Ref<Scene>(later), later);
+        EXPECT_FALSE(ref) << "a later scene is not the one the handle named";
+        engine.UnloadScene(later);
+    }
 }
 
 TEST_F(HandlesTest, DeferredDestroyKeepsObjectListedUntilEndOfFrame) {
@@ -139,7 +157,6 @@ TEST_F(HandlesTest, OnDestroyMayDestroyAnotherObject) {
     EXPECT_TRUE(scene->Roots().empty());
 }
 
-
 class DestroysChildInAwake : public Recorder {
 public:
     void Awake() override {
@@ -158,7 +175,6 @@ TEST_F(HandlesTest, AwakeMayDestroyAChildAtOnceDuringActivation) {
     EXPECT_THAT(Take(), ElementsAre("p.Awake", "p.OnEnable", "kept.Awake", "kept.OnEnable"));
     EXPECT_EQ(parent->transform()->childCount(), 1);
 }
-
 
 class DestroysChildInOnDisable : public Recorder {
 public:

@@ -301,6 +301,10 @@ TEST_F(GameSettingsScenes, TheHostSceneIsIgnoredAndAnyOtherBecomesTheActiveLevel
     settings->OnSceneLoaded(*chapter, engine::LoadSceneMode::Additive);
     EXPECT_EQ(settings->levelScene, chapter);
     EXPECT_EQ(engine.activeScene(), chapter);
+    // Once the chapter is gone there is nothing to unload, however it went.
+    engine.UnloadScene(chapter);
+    EXPECT_EQ(settings->levelScene, nullptr);
+    EXPECT_EQ(settings->UnloadLevel(), nullptr);
 }
 
 } // namespace
