@@ -8,6 +8,7 @@
 #include "game/effects/AudioManager.h"
 #include "game/input/InputManager.h"
 #include "game/puzzles/GridStep.h"
+#include "game/puzzles/PressedHandle.h"
 #include "game/puzzles/PuzzleHubs.h"
 #include "game/puzzles/PuzzleManager.h"
 #include "game/puzzles/SwipeDirection.h"
@@ -63,17 +64,13 @@ int PuzzleConnect::PointAt(int cell) const {
 
 void PuzzleConnect::OnBeginDrag(engine::PointerEventData& data) {
     if (!isActive || !AcceptsInput() || _isSwiping) return;
-    // The swipe is the pressed point's, from where it was pressed: a quick stroke may already be over
-    // the neighbour when it passes the drag threshold.
-    for (int i = 0; i < static_cast<int>(_points.size()); ++i) {
-        if (_points[i].buttonText && _points[i].buttonText == data.rawPointerPress) {
-            _swipeStartPoint = i;
-            _startGridPos = _points[i].gridPosition;
-            _swipeStart = data.pressPosition;
-            _isSwiping = true;
-            return;
-        }
-    }
+    const int i = PressedHandle(_points, &AnchorPoint::buttonText, data);
+    if (i < 0) return;
+    // Measured from the press, as the stroke may already be well along when the drag begins.
+    _swipeStartPoint = i;
+    _startGridPos = _points[i].gridPosition;
+    _swipeStart = data.pressPosition;
+    _isSwiping = true;
 }
 
 void PuzzleConnect::OnDrag(engine::PointerEventData& data) {

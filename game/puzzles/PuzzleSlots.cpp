@@ -4,6 +4,7 @@
 #include "engine/math/Random.h"
 #include "game/effects/AudioGame.h"
 #include "game/effects/AudioManager.h"
+#include "game/puzzles/PressedHandle.h"
 #include "game/puzzles/PuzzleHubs.h"
 #include "game/puzzles/SlotsCode.h"
 #include "game/puzzles/TileOverlay.h"
@@ -134,13 +135,10 @@ engine::Routine PuzzleSlots::IE_Complete() {
 
 void PuzzleSlots::OnBeginDrag(engine::PointerEventData& data) {
     if (!isActive || !AcceptsInput()) return;
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        if (slots[i].myTouch && slots[i].myTouch == data.pointerEnter) {
-            draggingSlot = i;
-            slots[i].StartDrag();
-            return;
-        }
-    }
+    const int i = PressedHandle(slots, &SlotNumber::myTouch, data);
+    if (i < 0) return;
+    draggingSlot = i;
+    slots[i].StartDrag();
 }
 
 void PuzzleSlots::OnDrag(engine::PointerEventData& data) {

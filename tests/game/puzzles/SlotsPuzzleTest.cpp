@@ -4,6 +4,9 @@
 #include "game/puzzles/PuzzleSlots.h"
 #include "game/puzzles/PuzzleSlotsHint.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 // A lock of four wheels with touch areas and one display with digit models 1 to 8.
@@ -82,6 +85,7 @@ TEST_F(SlotsPuzzleTest, GamepadTurnsOneFaceAndTheRightCodeCompletesOnce) {
 TEST_F(SlotsPuzzleTest, ADragTurnsTheWheelUnderThePointerAndSnaps) {
     PuzzleSlots* p = Open("3111");
     engine::PointerEventData d;
+    d.rawPointerPress = Object("Touch0");
     d.pointerEnter = Object("Touch0");
     p->OnBeginDrag(d);
     EXPECT_EQ(p->draggingSlot, 0);
@@ -97,6 +101,24 @@ TEST_F(SlotsPuzzleTest, ADragTurnsTheWheelUnderThePointerAndSnaps) {
     harness.RunFrames(10);
     const engine::Vector3 up = p->slots[0].myTransform->localRotation() * engine::Vector3(0, 1, 0);
     EXPECT_NEAR(engine::Angle(up, engine::Euler(-72, 0, 0) * engine::Vector3(0, 1, 0)), 0, 0.5f);
+}
+
+TEST_F(SlotsPuzzleTest, AQuickDragTurnsThePressedWheelWhereverThePointerIsAsTheDragBegins) {
+    PuzzleSlots* p = Open("1331");
+    // Pressed on a wheel; by the time the stroke passes the drag threshold the pointer is over the
+    // neighbour's touch area, or already off every wheel.
+    const std::pair<std::string, std::string> drags[] = {{"Touch1", "Touch2"}, {"Touch2", ""}};
+    for (const auto& [pressed, overAtBegin] : drags) {
+        engine::PointerEventData d;
+        d.rawPointerPress = Object(pressed);
+        d.pointerEnter = overAtBegin.empty() ? nullptr : Object(overAtBegin);
+        p->OnBeginDrag(d);
+        d.delta = {0, 130}; // 58.5 degrees: the next face but one
+        p->OnDrag(d);
+        p->OnEndDrag(d);
+    }
+    EXPECT_EQ(p->GetCodeString(), "1331");
+    EXPECT_TRUE(p->isCompleting);
 }
 
 TEST_F(SlotsPuzzleTest, InitCodeDrawsOnlyWhenUnsetAndDisplaysShowIt) {
