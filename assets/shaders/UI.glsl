@@ -1,20 +1,10 @@
-// UI quads: "_MainTex" times vertex colour times "_Color", blended by alpha, drawn over everything.
+// Screen-space UI quads, blended by alpha, drawn over everything.
 #queue overlay
 #blend srcalpha oneminussrcalpha
 #zwrite off
 #ztest always
 #cull off
-VARYING vec2 v_UV;
-VARYING vec4 v_Color;
-uniform sampler2D _MainTex;
-uniform vec4 _Color = vec4(1.0);
+#include "include/UIQuad.glsl"
 
 #vertex
-void main() {
-    v_UV = a_UV;
-    v_Color = a_Color;
-    gl_Position = u_Projection * u_View * u_Model * vec4(a_Position, 1.0);
-}
-
 #fragment
-void main() { FragColor = texture(_MainTex, v_UV) * v_Color * _Color; }

@@ -36,11 +36,11 @@ bool InFrustum(const Matrix4x4& clipFromLocal, const Bounds& b) {
     return true;
 }
 
+} // namespace
+
 bool InCullingMask(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1) != 0;
 }
-
-} // namespace
 
 RenderSystem::RenderSystem(Engine& engine, GraphicsDevice& device) : engine_(engine), device_(device) {}
 
@@ -221,6 +221,8 @@ void RenderSystem::DrawScene(const Camera& camera, const CameraState& state) {
     for (const DrawItem& item : items_)
         for (int pass = 0; pass < item.material->PassCount(); ++pass)
             device_.DrawMesh(*item.mesh, item.submesh, *item.material, pass, item.model);
+    for (const auto& pass : scenePasses_)
+        pass(camera);
     LensFlare::DrawVisible(device_, camera.cullingMask, clipFromWorld, view);
 }
 

@@ -3,12 +3,16 @@
 #include "engine/render/GraphicsDevice.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
 namespace engine {
 
 class Camera;
+
+// Whether a camera with this culling mask sees objects on the layer.
+bool InCullingMask(int mask, int layer);
 
 // Renders the enabled cameras in increasing depth during the frame's render phase. For each camera:
 // the pre-render hooks of the behaviours on its object (they may change its target for this frame),
@@ -30,6 +34,9 @@ public:
 
     // Draws one camera now, hooks and effects included.
     void RenderCamera(Camera& camera);
+    // Adds a drawing step into every camera's image after its scene and before its image effects,
+    // against the scene's depth (world-space UI).
+    void AddScenePass(std::function<void(const Camera&)> pass) { scenePasses_.push_back(std::move(pass)); }
 
 private:
     struct DrawItem {
@@ -47,6 +54,7 @@ private:
     Engine& engine_;
     GraphicsDevice& device_;
     std::vector<DrawItem> items_;
+    std::vector<std::function<void(const Camera&)>> scenePasses_;
     // Behaviours that answered they have an image effect, or none (by creation sequence); those with
     // none are skipped afterwards.
     std::unordered_set<uint64_t> imageEffect_;

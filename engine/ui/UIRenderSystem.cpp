@@ -3,6 +3,7 @@
 #include "engine/render/DeviceProfile.h"
 #include "engine/render/Mesh.h"
 #include "engine/rendering/Camera.h"
+#include "engine/rendering/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -83,10 +84,35 @@ struct Walk {
     }
 };
 
+bool IsWorldSpace(Canvas& c) {
+    return c.rootCanvas()->renderMode == RenderMode::WorldSpace;
+}
+
+// The canvas layers in drawing order: world and camera canvases, then screen overlays, each
+// by sorting order.
+std::vector<Canvas*> Layers() {
+    std::vector<Canvas*> layers;
+    for (Canvas* c : Canvas::All())
+        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) layers.push_back(c);
+    auto overlay = [](Canvas* c) {
+        Canvas* root = c->rootCanvas();
+        return root->renderMode == RenderMode::ScreenSpaceOverlay ||
+               (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera);
+    };
+    std::stable_sort(layers.begin(), layers.end(), [&](Canvas* a, Canvas* b) {
+        if (overlay(a) != overlay(b)) return !overlay(a);
+        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
+    });
+    return layers;
+}
+
 } // namespace
 
 UIRenderSystem::UIRenderSystem(Engine& engine, GraphicsDevice& device)
-    : engine_(engine), device_(device), white_(std::make_shared<Texture2D>(1, 1)) {}
+    : engine_(engine), device_(device), white_(std::make_shared<Texture2D>(1, 1)) {
+    if (auto* render = engine.GetSystem<RenderSystem>())
+        render->AddScenePass([this](const Camera& camera) { DrawWorldCanvases(camera); });
+}
 
 UIRenderSystem::~UIRenderSystem() = default;
 
@@ -102,32 +128,22 @@ UIRenderSystem::Batch& UIRenderSystem::NextBatch() {
 }
 
 void UIRenderSystem::Render() {
-    std::vector<Canvas*> layers;
-    for (Canvas* c : Canvas::All())
-        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) layers.push_back(c);
-    auto overlay = [](Canvas* c) {
-        Canvas* root = c->rootCanvas();
-        return root->renderMode == RenderMode::ScreenSpaceOverlay ||
-               (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera);
-    };
-    std::stable_sort(layers.begin(), layers.end(), [&](Canvas* a, Canvas* b) {
-        if (overlay(a) != overlay(b)) return !overlay(a);
-        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
-    });
     ProfileSection timed(device_, "ui");
-    for (Canvas* c : layers)
-        DrawCanvas(*c);
+    for (Canvas* c : Layers())
+        if (!IsWorldSpace(*c)) DrawCanvas(*c);
+}
+
+void UIRenderSystem::DrawWorldCanvases(const Camera& camera) {
+    // Drawn into the camera's own image: its target and depth are still bound.
+    const CameraState state = device_.Camera();
+    for (Canvas* c : Layers())
+        if (IsWorldSpace(*c) && InCullingMask(camera.cullingMask, c->gameObject()->layer))
+            DrawLayer(*c, state, true);
 }
 
 void UIRenderSystem::DrawCanvas(Canvas& canvas) {
-    RectTransform* rt = canvas.rectTransform();
-    if (!rt) return;
-    Canvas* root = canvas.rootCanvas();
-    if (root == &canvas) canvas.UpdateLayout();
-    rt->PlaceChain();
-
     CameraState state;
-    Camera* camera = root->EventCamera();
+    Camera* camera = canvas.rootCanvas()->EventCamera();
     if (camera && !camera->isActiveAndEnabled()) return;
     if (camera) {
         state = camera->State();
@@ -135,6 +151,14 @@ void UIRenderSystem::DrawCanvas(Canvas& canvas) {
         const Vector2 screen = Canvas::ScreenSize();
         state.projection = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
     }
+    DrawLayer(canvas, state, false);
+}
+
+void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene) {
+    RectTransform* rt = canvas.rectTransform();
+    if (!rt) return;
+    if (canvas.rootCanvas() == &canvas) canvas.UpdateLayout();
+    rt->PlaceChain();
     state.clearFlags = ClearFlags::Nothing;
 
     const Matrix4x4 toWorld = rt->localToWorldMatrix();
@@ -181,8 +205,9 @@ void UIRenderSystem::DrawCanvas(Canvas& canvas) {
         b.mesh.SetIndices(std::move(indices));
         if (b.source)
             b.material = std::make_unique<Material>(*b.source);
-        else if (!b.material || b.material->GetShader() != Shader::Find("UI"))
-            b.material = std::make_unique<Material>("UI");
+        else if (const char* shader = inScene ? "UIWorld" : "UI";
+                 !b.material || b.material->GetShader() != Shader::Find(shader))
+            b.material = std::make_unique<Material>(shader);
         b.material->SetMainTexture(b.texture);
         for (int pass = 0; pass < b.material->PassCount(); ++pass)
             device_.DrawMesh(b.mesh, 0, *b.material, pass, toWorld);

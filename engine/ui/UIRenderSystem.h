@@ -8,12 +8,15 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 
-// Draws the canvases after the cameras: camera and world canvases through their camera, then screen
-// overlays in pixels, each layer in sorting order and each graphic in hierarchy order. Masks clip the
-// quads below them on the CPU, so the UI shader needs nothing beyond texture times colour.
-// Add it after the RenderSystem so it draws over the cameras' images.
+// Draws the canvases: world canvases into every camera that sees their layer, after its scene and
+// against its depth, so that scenery in front hides them; then, after the cameras, camera canvases
+// through their camera and screen overlays in pixels. Each layer goes in sorting order and each graphic
+// in hierarchy order. Masks clip the quads below them on the CPU, so the UI shaders need nothing
+// beyond texture times colour. Add it after the RenderSystem: it hooks into the cameras' drawing and
+// draws over their images.
 class UIRenderSystem : public EngineSystem {
 public:
     UIRenderSystem(Engine& engine, GraphicsDevice& device);
@@ -25,6 +28,9 @@ public:
 private:
     struct Batch;
     Batch& NextBatch();
+    void DrawWorldCanvases(const Camera& camera);
+    // inScene: drawn within a camera's image, depth-tested against its scene.
+    void DrawLayer(Canvas& canvas, CameraState state, bool inScene);
     std::vector<std::unique_ptr<Batch>> batches_;
     size_t used_ = 0;
     Engine& engine_;

@@ -2,8 +2,10 @@
 
 #include "engine/core/Assets.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/MeshPrimitives.h"
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/RenderSystem.h"
+#include "engine/rendering/Renderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderSystem.h"
 
@@ -102,6 +104,32 @@ TEST_F(GlUi, AMaskClipsItsChildrenAndAGroupFadesThem) {
     EXPECT_EQ(frame.At(90, 90), (Rgba8{0, 0, 255, 255})) << "clipped left of the window";
     EXPECT_EQ(frame.At(210, 90), (Rgba8{0, 0, 255, 255})) << "clipped right of the window";
     EXPECT_EQ(frame.At(150, 120), (Rgba8{0, 0, 255, 255})) << "the mask's own graphic is hidden";
+}
+
+// A world canvas stands in the scene: a box between it and the camera hides it, one behind it does not.
+TEST_F(GlUi, AWorldCanvasIsHiddenByTheSceneryInFrontOfIt) {
+    struct Case {
+        const char* name;
+        float boxZ;
+        Rgba8 centre;
+    };
+    const Case cases[] = {{"box in front", 3, {255, 0, 0, 255}}, {"box behind", 8, {0, 255, 0, 255}}};
+    canvas_->gameObject()->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    canvas_->SetPosition({0, 0, 5});
+    canvas_->sizeDelta = {2, 2};
+    Child("Panel", {0, 0}, {2, 2})->gameObject()->AddComponent<UIImage>()->color = Color::Green();
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<MeshFilter>()->sharedMesh = CreatePrimitive(PrimitiveType::Box);
+    auto unlit = std::make_shared<Material>("Unlit");
+    unlit->SetColor("_Color", Color::Red());
+    box->AddComponent<MeshRenderer>()->sharedMaterials = {unlit};
+    for (const Case& c : cases) {
+        box->transform()->SetPosition({0, 0, c.boxZ});
+        harness_->RunFrames(1);
+        const Image frame = device_->ReadPixels(nullptr);
+        EXPECT_EQ(frame.At(160, 90), c.centre) << c.name;
+        EXPECT_EQ(frame.At(5, 5), (Rgba8{0, 0, 255, 255})) << c.name << ": the background around them";
+    }
 }
 
 } // namespace
