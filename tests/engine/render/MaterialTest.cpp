@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
 #include <filesystem>
 #include <fstream>
 
@@ -131,14 +132,13 @@ TEST_F(MaterialTest, MissingShaderIsReportedOnceAndGivesAnEmptyMaterial) {
 }
 
 TEST_F(MaterialTest, BrokenShaderFileIsReportedWithItsPath) {
-    const auto dir = std::filesystem::temp_directory_path() / "tarnel-render-shaders";
-    std::filesystem::create_directories(dir);
+    const TempFolder folder;
+    const std::filesystem::path& dir = folder.Path();
     std::ofstream(dir / "Bad.glsl") << "#vertex\nvoid main() {}\n#fragment\n#ztest sometimes\n";
     device_.Shaders().SetRoot(dir.string());
     LogCapture log;
     EXPECT_EQ(Shader::Find("Bad"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, (dir / "Bad.glsl").string() + ":4: #ztest goes between"));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

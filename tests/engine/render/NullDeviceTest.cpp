@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
 #include <filesystem>
 
 namespace engine {
@@ -82,14 +83,14 @@ TEST(Image, PngWriteAndLoadKeepRowsInOrder) {
     Image image(3, 2);
     image.At(0, 0) = {255, 0, 0, 255}; // lower left
     image.At(2, 1) = {0, 0, 255, 128}; // upper right
-    const auto path = std::filesystem::temp_directory_path() / "tarnel-render-image.png";
+    const TempFolder folder;
+    const auto path = folder / "image.png";
     ASSERT_TRUE(WritePng(path.string(), image));
     Image loaded;
     std::string error;
     ASSERT_TRUE(LoadImageFile(path.string(), loaded, error)) << error;
     EXPECT_EQ(loaded.width, 3);
     EXPECT_EQ(loaded.pixels, image.pixels);
-    std::filesystem::remove(path);
 
     EXPECT_FALSE(LoadImageFile("/nonexistent/x.png", loaded, error));
     EXPECT_EQ(error, "cannot open /nonexistent/x.png");

@@ -3,6 +3,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/scene/ContentLoader.h"
 
+#include "tests/support/TempFolder.h"
 #include <cstdlib>
 #include <filesystem>
 
@@ -117,8 +118,8 @@ TEST_F(GlRender, GreyboxScreenshotShowsFloorBelowAndSkyAbove) {
     ASSERT_EQ(image.width, 1280);
     ASSERT_EQ(image.height, 720);
 
-    const auto dir = std::filesystem::temp_directory_path() / "tarnel-rendering-test";
-    std::filesystem::create_directories(dir);
+    const TempFolder folder;
+    const std::filesystem::path& dir = folder.Path();
     EXPECT_TRUE(WritePng((dir / "greybox.png").string(), image));
     Image reread;
     ASSERT_TRUE(LoadImageFile((dir / "greybox.png").string(), reread, error)) << error;

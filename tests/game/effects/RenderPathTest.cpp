@@ -201,8 +201,8 @@ TEST_F(RenderPath, ScreensTooSmallForTheChainAreCopiedUnbloomed) {
 }
 
 TEST_F(RenderPath, AMissingBloomShaderIsReportedAndTheSceneStillReachesTheScreen) {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tarnel-no-shaders";
-    std::filesystem::create_directories(empty);
+    const TempFolder folder;
+    const std::filesystem::path& empty = folder.Path();
     const std::string root = device.Shaders().Root();
     device.Shaders().SetRoot(empty.string());
     device.Shaders().Clear();

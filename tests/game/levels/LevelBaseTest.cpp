@@ -225,8 +225,8 @@ TEST_F(LevelTest, AchievementsFollowTheScoreOverTheChapterListTotal) {
     for (const Case& c : {Case{9, 12, true, false}, Case{12, 12, true, true}, Case{8, 12, false, false},
                           Case{1, 0, false, false}}) {
         SCOPED_TRACE(std::to_string(c.perfect) + "/" + std::to_string(c.total));
-        gui->levelsData = {LevelViewData{"Other", "level_2", 5, 0},
-                           LevelViewData{"One", "level_1", c.total, 0}};
+        gui->levelsData = {LevelViewData{"Other", "level_2", 5, 0, {}},
+                           LevelViewData{"One", "level_1", c.total, 0, {}}};
         Record()->perfectPuzzles.clear();
         for (int i = 0; i < c.perfect; ++i)
             settings->SaveLevelPuzzle("level_1", "puzzle_" + std::to_string(i), std::nullopt, true);

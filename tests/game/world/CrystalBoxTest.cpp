@@ -205,7 +205,9 @@ TEST_F(CrystalBoxTest, ImpactsSoundByGroundAfterTheQuietWindow) {
         hit.collider = Zone(c.tag);
         box->OnCollisionEnter(hit);
         EXPECT_EQ(hits->Source().IsPlaying(), c.sound != nullptr) << c.tag;
-        if (c.sound) EXPECT_EQ(hits->Source().Clip()->Name(), c.sound) << c.tag;
+        if (c.sound) {
+            EXPECT_EQ(hits->Source().Clip()->Name(), c.sound) << c.tag;
+        }
     }
     engine::Collision rock, grass;
     rock.collider = Zone("GroundRock");
