@@ -4,8 +4,11 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_->tag == t;
+}
 
 } // namespace engine

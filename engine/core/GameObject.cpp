@@ -7,8 +7,27 @@ namespace engine {
 
 GameObject::~GameObject() {
     // Components go in reverse order so the transform, the first, goes last.
-    while (!components_.empty())
+    while (!components_.empty()) {
+        ++componentsVersion_;
         components_.pop_back();
+    }
+}
+
+Component* GameObject::FindComponent(const TypeInfo& type) const {
+    if (foundVersion_ != componentsVersion_) {
+        found_.clear();
+        foundVersion_ = componentsVersion_;
+    }
+    for (const auto& [t, c] : found_)
+        if (t == &type) return c;
+    Component* match = nullptr;
+    for (const auto& c : components_)
+        if (c->GetTypeInfo()->IsA(type)) {
+            match = c.get();
+            break;
+        }
+    found_.emplace_back(&type, match);
+    return match;
 }
 
 GameObject* GameObject::Create(const std::string& name, Scene* scene, const TypeInfo* transformType) {
@@ -32,6 +51,7 @@ GameObject* GameObject::Create(const std::string& name, Scene* scene, const Type
     t->gameObject_ = go;
     t->awake_ = true;
     go->components_.push_back(std::move(t));
+    ++go->componentsVersion_;
     scene->Adopt(std::move(owned));
     scene->AddRoot(go->transform_);
     go->UpdateActiveInHierarchy();

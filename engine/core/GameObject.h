@@ -46,10 +46,16 @@ public:
     Component* AddComponent(const TypeInfo& type);
 
     template <class T> T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = ObjectCast<T>(c.get())) return t;
-        return nullptr;
+        if constexpr (RegisteredType<std::remove_const_t<T>>) {
+            return static_cast<T*>(FindComponent(std::remove_const_t<T>::StaticType()));
+        } else {
+            for (auto& c : components_)
+                if (auto* t = ObjectCast<T>(c.get())) return t;
+            return nullptr;
+        }
     }
+    // The first component of the type or a subtype, remembered until the components change.
+    Component* FindComponent(const TypeInfo& type) const;
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
@@ -117,12 +123,20 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t componentsVersion_ = 0;
+    // What FindComponent answered (null included) while the components were at foundVersion_: an
+    // index into components_, so a pointer here is never read after its component has left.
+    mutable std::vector<std::pair<const TypeInfo*, Component*>> found_;
+    mutable uint64_t foundVersion_ = ~uint64_t(0);
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
     bool destroying_ = false;
     size_t sceneSlot_ = 0;
 };
+
+inline Transform* Component::transform() const {
+    return gameObject_->transform();
+}
 
 template <class T> T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

@@ -29,21 +29,47 @@ void Transform::SetLocalScale(const Vector3& s) {
     Touch();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+const Transform::WorldCache& Transform::World() const {
+    static uint64_t lastVersion = 0;
+    const WorldCache* above = parent_ ? &parent_->World() : nullptr;
+    const uint64_t parentVersion = above ? above->version : 0;
+    WorldCache& w = world_;
+    if (w.version == 0 || w.localStamp != stamp_ || w.parent != parent_ || w.parentVersion != parentVersion) {
+        const Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
+        w.toWorld = above ? above->toWorld * local : local;
+        w.rotation = above ? NormalizeSafe(above->rotation * localRotation_) : localRotation_;
+        w.version = ++lastVersion;
+        w.localStamp = stamp_;
+        w.parent = parent_;
+        w.parentVersion = parentVersion;
+        w.hasInverse = false;
+    }
+    return w;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::localToWorldMatrix() const {
+    return World().toWorld;
+}
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    World();
+    if (!world_.hasInverse) {
+        world_.toLocal = glm::inverse(world_.toWorld);
+        world_.hasInverse = true;
+    }
+    return world_.toLocal;
+}
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(const Vector3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? NormalizeSafe(parent_->rotation() * localRotation_) : localRotation_;
+    return World().rotation;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -72,8 +98,12 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
             safeDiv(unrotated.z, localScale_.z)};
 }
 
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(rotation()) * d;
+}
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
     Vector3 local = localRotation_ * (localScale_ * v);
@@ -94,14 +124,18 @@ void Transform::Translate(const Vector3& v, Space space) {
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
     Quaternion q = Euler(eulerDegrees);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
     Quaternion q = AngleAxis(degrees, axis);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
@@ -118,7 +152,8 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 
@@ -169,13 +204,15 @@ void Transform::SetSiblingIndex(int index) {
 
 uint64_t Transform::WorldStamp() const {
     uint64_t s = 0;
-    for (const Transform* t = this; t; t = t->parent_) s += t->stamp_;
+    for (const Transform* t = this; t; t = t->parent_)
+        s += t->stamp_;
     return s;
 }
 
 void Transform::DetachChildren() {
     auto copy = children_;
-    for (Transform* c : copy) c->SetParent(nullptr, true);
+    for (Transform* c : copy)
+        c->SetParent(nullptr, true);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -186,8 +223,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
 
-    if (parent_) std::erase(parent_->children_, this);
-    else go->scene()->RemoveRoot(this);
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else
+        go->scene()->RemoveRoot(this);
 
     if (newParent && newParent->gameObject()->scene() != go->scene()) {
         // The subtree moves to the new parent's scene.
@@ -197,11 +236,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             subtree.push_back(const_cast<GameObject*>(&g));
             return true;
         });
-        for (GameObject* g : subtree) to->Adopt(g->scene()->Release(g));
+        for (GameObject* g : subtree)
+            to->Adopt(g->scene()->Release(g));
     }
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
-    else go->scene()->AddRoot(this);
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        go->scene()->AddRoot(this);
 
     if (worldPositionStays) {
         SetPosition(worldPos);

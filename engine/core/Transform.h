@@ -38,6 +38,7 @@ public:
     Vector3 up() const { return Up(rotation()); }
     void SetForward(const Vector3& f) { SetRotation(LookRotation(f)); }
 
+    // Kept from the last call until this transform or one above it changes.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
@@ -52,7 +53,9 @@ public:
     void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
     void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
     void LookAt(const Vector3& target, const Vector3& worldUp = kVectorUp);
-    void LookAt(const Transform& target, const Vector3& worldUp = kVectorUp) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = kVectorUp) {
+        LookAt(target.position(), worldUp);
+    }
 
     Transform* parent() const { return parent_; }
     // Keeps the world pose by default, like moving an object in the hierarchy.
@@ -88,6 +91,21 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t stamp_ = 0;
+
+    // The world matrix and rotation as last worked out, good while the local stamp, the parent and the
+    // parent's (by its version, unique across all transforms) are those they were worked out from.
+    struct WorldCache {
+        Matrix4x4 toWorld{1.0f};
+        Matrix4x4 toLocal{1.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        uint64_t version = 0; // 0: never worked out
+        uint64_t localStamp = 0;
+        uint64_t parentVersion = 0;
+        const Transform* parent = nullptr;
+        bool hasInverse = false;
+    };
+    mutable WorldCache world_;
+    const WorldCache& World() const;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Engine.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/rendering/Camera.h"
 #include "engine/ui/LayoutGroup.h"
@@ -44,15 +45,17 @@ std::vector<Canvas*>& Registry() {
 }
 
 // Lays out one rect and then its children, top down: a layout group places its children before they
-// place theirs.
-void LayoutTree(RectTransform& rt) {
-    rt.Place();
+// place theirs. parent is the rect of rt's rect parent (null without one), as laid out just before.
+void LayoutTree(RectTransform& rt, const UIRect* parent) {
+    rt.PlaceInside(parent);
     GameObject* go = rt.gameObject();
     if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->isActiveAndEnabled())
         fitter->Fit();
     if (auto* group = go->GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) group->Arrange();
+    const UIRect own = rt.RectInside(parent);
     for (Transform* child : rt.Children())
-        if (auto* c = ObjectCast<RectTransform>(child); c && c->gameObject()->activeSelf()) LayoutTree(*c);
+        if (auto* c = ObjectCast<RectTransform>(child); c && c->gameObject()->activeSelf())
+            LayoutTree(*c, &own);
 }
 } // namespace
 
@@ -70,7 +73,13 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::LateUpdate() {
-    if (isRootCanvas()) UpdateLayout();
+    if (!isRootCanvas()) return;
+    UpdateLayout();
+    laidOutFrame_ = Engine::Current().clock().frameCount;
+}
+
+bool Canvas::LaidOutThisFrame() const {
+    return Engine::Exists() && laidOutFrame_ == Engine::Current().clock().frameCount;
 }
 
 bool Canvas::isRootCanvas() const {
@@ -141,7 +150,14 @@ void Canvas::UpdateRootRect() {
 
 void Canvas::UpdateLayout() {
     UpdateRootRect();
-    if (RectTransform* rt = rectTransform()) LayoutTree(*rt);
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    if (const RectTransform* p = rt->parentRect()) {
+        const UIRect parent = p->rect();
+        LayoutTree(*rt, &parent);
+    } else {
+        LayoutTree(*rt, nullptr);
+    }
 }
 
 float CanvasScaler::ScaleFor(Vector2 screen) const {
@@ -164,6 +180,8 @@ namespace {
 // Walks the enabled groups from the element up; stops after one that ignores its parents.
 template <class F> void ForGroups(const GameObject& go, F&& fn) {
     for (const Transform* t = go.transform(); t; t = t->parent()) {
+        // Most objects have no group: one remembered lookup tells.
+        if (!t->gameObject()->GetComponent<CanvasGroup>()) continue;
         bool stop = false;
         for (const auto& c : t->gameObject()->Components()) {
             auto* g = ObjectCast<CanvasGroup>(c.get());

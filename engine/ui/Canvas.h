@@ -42,6 +42,8 @@ public:
     static const std::vector<Canvas*>& All();
 
     void UpdateLayout();
+    // Whether this frame's late step laid the canvas out (nothing the scripts do comes after it).
+    bool LaidOutThisFrame() const;
 
     // After every script's late step, so this frame's changes are laid out before drawing.
     int ExecutionOrder() const override { return 10000; }
@@ -52,6 +54,7 @@ public:
 private:
     void UpdateRootRect();
     float scaleFactor_ = 1.0f;
+    int64_t laidOutFrame_ = -1;
 };
 
 // Scales a screen-space canvas with the screen: constant pixels or to a reference resolution.

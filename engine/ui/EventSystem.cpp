@@ -75,32 +75,48 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     };
     std::vector<Hit> hits;
     std::map<const Canvas*, std::map<const GameObject*, int>> orders;
-    // One ray per camera through the screen point, not one per graphic.
-    std::vector<std::pair<const Camera*, Ray>> rays;
-    auto rayOf = [&](const Camera* camera) -> const Ray* {
-        if (!camera) return nullptr;
-        for (const auto& [c, ray] : rays)
-            if (c == camera) return &ray;
-        rays.emplace_back(camera, camera->ScreenPointToRay({screen, 0}));
-        return &rays.back().second;
+    // What the graphics of one canvas share, worked out once a call: its root, whether that takes
+    // pointers, and the camera with its ray through the screen point.
+    struct Layer {
+        const Canvas* canvas;
+        Canvas* root;
+        const GraphicRaycaster* raycaster; // null: the canvas takes no pointers
+        const Camera* camera;
+        Ray ray;
+    };
+    std::vector<Layer> layers;
+    auto layerOf = [&](Canvas* canvas) -> const Layer& {
+        for (const Layer& l : layers)
+            if (l.canvas == canvas) return l;
+        Layer l{canvas, canvas->rootCanvas(), nullptr, nullptr, {}};
+        l.camera = l.root->EventCamera();
+        if (auto* raycaster = l.root->GetComponent<GraphicRaycaster>();
+            raycaster && raycaster->isActiveAndEnabled() &&
+            (l.root->renderMode == RenderMode::ScreenSpaceOverlay || l.camera))
+            l.raycaster = raycaster;
+        if (l.camera) l.ray = l.camera->ScreenPointToRay({screen, 0});
+        layers.push_back(l);
+        return layers.back();
     };
     for (Graphic* g : Graphic::All()) {
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
         Canvas* canvas = g->canvas();
         if (!canvas || !canvas->isActiveAndEnabled()) continue;
-        Canvas* root = canvas->rootCanvas();
-        auto* raycaster = root->GetComponent<GraphicRaycaster>();
-        if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
-        if (!CanvasGroup::BlocksRaycastsAt(*g->gameObject())) continue;
-        const Camera* camera = root->EventCamera();
-        if (root->renderMode != RenderMode::ScreenSpaceOverlay && !camera) continue;
+        const Layer& layer = layerOf(canvas);
+        if (!layer.raycaster) continue;
+        Canvas* root = layer.root;
+        const Camera* camera = layer.camera;
         RectTransform* rt = g->rectTransform();
         Vector2 local;
-        if (!rt || !rt->ScreenPointToLocalPoint(screen, camera, local, rayOf(camera)) || !g->HitTest(local))
+        // The point's test first: it turns most graphics away.
+        if (!rt || !rt->ScreenPointToLocalPoint(screen, camera, local, camera ? &layer.ray : nullptr) ||
+            !g->HitTest(local))
             continue;
-        if (!InsideMasks(*g->gameObject(), screen, camera)) continue;
+        if (!CanvasGroup::BlocksRaycastsAt(*g->gameObject()) ||
+            !InsideMasks(*g->gameObject(), screen, camera))
+            continue;
         const Vector3 world = rt->TransformPoint({local, 0});
-        if (camera && raycaster->ignoreReversedGraphics &&
+        if (camera && layer.raycaster->ignoreReversedGraphics &&
             glm::dot(rt->forward(), world - camera->transform()->position()) < 0)
             continue;
         auto& order = orders[root];

@@ -73,6 +73,12 @@ bool Graphic::HitTest(Vector2 localPoint) const {
 
 std::vector<UIVertex> Graphic::BuildQuads() {
     std::vector<UIVertex> quads;
+    BuildQuads(quads);
+    return quads;
+}
+
+void Graphic::BuildQuads(std::vector<UIVertex>& quads) {
+    quads.clear();
     OnPopulateMesh(quads);
     GameObject* go = gameObject();
     if (modifiersVersion_ != go->ComponentsVersion()) {
@@ -85,7 +91,6 @@ std::vector<UIVertex> Graphic::BuildQuads() {
         if (Component* live = m.component.Get())
             if (auto* b = ObjectCast<Behaviour>(live); !b || b->isActiveAndEnabled())
                 m.modifier->ModifyMesh(quads);
-    return quads;
 }
 
 void Graphic::AddQuad(std::vector<UIVertex>& quads, Vector2 lo, Vector2 hi, const Color& c, Vector2 uvLo,

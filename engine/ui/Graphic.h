@@ -47,6 +47,8 @@ public:
 
     // This frame's quads, modifiers applied.
     std::vector<UIVertex> BuildQuads();
+    // The same into quads, emptied first, so a drawing loop keeps one buffer.
+    void BuildQuads(std::vector<UIVertex>& quads);
     // Whether a point in local space hits the graphic (its rect unless a subclass narrows it).
     virtual bool HitTest(Vector2 localPoint) const;
 

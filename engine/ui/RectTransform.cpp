@@ -2,8 +2,6 @@
 
 #include "engine/rendering/Camera.h"
 
-#include <vector>
-
 namespace engine {
 
 TARNEL_REGISTER(RectTransform, Transform) {
@@ -33,17 +31,22 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 UIRect RectTransform::rect() const {
+    if (const RectTransform* p = parentRect()) {
+        const UIRect parent = p->rect();
+        return RectInside(&parent);
+    }
+    return RectInside(nullptr);
+}
+
+UIRect RectTransform::RectInside(const UIRect* parent) const {
     Vector2 size = sizeDelta;
-    if (const RectTransform* p = parentRect()) size += p->rect().size() * (anchorMax - anchorMin);
+    if (parent) size += parent->size() * (anchorMax - anchorMin);
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    const RectTransform* p = parentRect();
-    if (!p) return {0, 0};
-    const UIRect pr = p->rect();
-    const Vector2 lo = pr.min() + pr.size() * anchorMin;
-    const Vector2 hi = pr.min() + pr.size() * anchorMax;
+Vector2 RectTransform::AnchorReference(const UIRect& parent) const {
+    const Vector2 lo = parent.min() + parent.size() * anchorMin;
+    const Vector2 hi = parent.min() + parent.size() * anchorMax;
     return lo + (hi - lo) * pivot;
 }
 
@@ -55,8 +58,17 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::Place() {
+    if (const RectTransform* p = parentRect()) {
+        const UIRect parent = p->rect();
+        PlaceInside(&parent);
+    } else {
+        PlaceInside(nullptr);
+    }
+}
+
+void RectTransform::PlaceInside(const UIRect* parent) {
     const Vector3 lp = localPosition();
-    if (!parentRect()) {
+    if (!parent) {
         // A root keeps its local position; content may give its first one as the anchored position.
         if (!placed_ && anchoredPosition != Vector2(0, 0) && Vector2(lp) == Vector2(0, 0))
             SetLocalPosition({anchoredPosition, lp.z});
@@ -68,7 +80,7 @@ void RectTransform::Place() {
     }
     // A move made by code since the last placement becomes the new offset from the anchors.
     if (placed_ && ChangeStamp() != placedStamp_) anchoredPosition = Vector2(lp) - lastReference_;
-    const Vector2 reference = AnchorReference();
+    const Vector2 reference = AnchorReference(*parent);
     const Vector3 want{reference + anchoredPosition, lp.z};
     if (want != lp) SetLocalPosition(want);
     lastReference_ = reference;
@@ -77,11 +89,18 @@ void RectTransform::Place() {
 }
 
 void RectTransform::PlaceChain() {
-    std::vector<RectTransform*> chain;
-    for (RectTransform* r = this; r; r = r->parentRect())
-        chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->Place();
+    PlaceDown();
+}
+
+UIRect RectTransform::PlaceDown() {
+    RectTransform* p = parentRect();
+    if (!p) {
+        PlaceInside(nullptr);
+        return RectInside(nullptr);
+    }
+    const UIRect parent = p->PlaceDown();
+    PlaceInside(&parent);
+    return RectInside(&parent);
 }
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {

@@ -58,6 +58,11 @@ public:
     // Places the rect parents from the root down, then this one: what reading world values needs.
     void PlaceChain();
 
+    // rect() and Place() with the parent's rect already known (null: no rect parent), so that a walk
+    // down the tree works each rect out once rather than again from the root for every child.
+    UIRect RectInside(const UIRect* parent) const;
+    void PlaceInside(const UIRect* parent);
+
     // A screen point (pixels, origin lower left) in this rect's local plane, seen through camera (null
     // for a screen overlay). False when the ray misses the plane.
     // cameraRay, when given, is the camera's ray through the screen point, made once for many rects.
@@ -68,7 +73,9 @@ public:
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
 
 private:
-    Vector2 AnchorReference() const;
+    Vector2 AnchorReference(const UIRect& parent) const;
+    // PlaceChain, giving back this rect.
+    UIRect PlaceDown();
     bool placed_ = false;
     uint64_t placedStamp_ = 0;
     Vector2 lastReference_{0, 0};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 namespace engine {
 
@@ -56,7 +57,51 @@ bool ClipQuad(UIVertex* q, const UIRect& clip) {
 struct Walk {
     Canvas* layer;
     Matrix4x4 toLayer;
-    std::vector<std::pair<Graphic*, std::pair<bool, UIRect>>> out;
+    struct Drawn {
+        Graphic* graphic;
+        bool clipped;
+        UIRect clip;
+        float alpha; // of the canvas groups above it
+    };
+    std::vector<Drawn> out;
+
+    // The alphas of the enabled canvas groups from the scene root down to the object visited: one level
+    // an object, its groups in component order, and whether they ignore the groups above.
+    struct Level {
+        size_t begin;
+        bool stop;
+    };
+    std::vector<float> alphas;
+    std::vector<Level> levels;
+
+    void PushGroups(const GameObject& go) {
+        Level level{alphas.size(), false};
+        if (!go.GetComponent<CanvasGroup>()) {
+            levels.push_back(level);
+            return;
+        }
+        for (const auto& c : go.Components())
+            if (auto* g = ObjectCast<CanvasGroup>(c.get()); g && g->enabled()) {
+                alphas.push_back(g->alpha);
+                level.stop = level.stop || g->ignoreParentGroups;
+            }
+        levels.push_back(level);
+    }
+    void PopGroups() {
+        alphas.resize(levels.back().begin);
+        levels.pop_back();
+    }
+    // CanvasGroup::AlphaOf the object visited, multiplied in the same order: from the object up.
+    float Alpha() const {
+        float a = 1.0f;
+        for (size_t i = levels.size(); i-- > 0;) {
+            const size_t end = i + 1 < levels.size() ? levels[i + 1].begin : alphas.size();
+            for (size_t k = levels[i].begin; k < end; ++k)
+                a *= alphas[k];
+            if (levels[i].stop) break;
+        }
+        return a;
+    }
 
     void Visit(Transform* t, bool clipped, UIRect clip) {
         GameObject* go = t->gameObject();
@@ -64,12 +109,16 @@ struct Walk {
         // A nested canvas that sorts itself is its own layer.
         if (auto* c = go->GetComponent<Canvas>(); c && c != layer && c->enabled() && c->overrideSorting)
             return;
+        PushGroups(*go);
         auto* mask = go->GetComponent<Mask>();
         const bool masking = mask && mask->enabled();
+        std::optional<float> alpha;
         for (const auto& c : go->Components())
             if (auto* g = ObjectCast<Graphic>(c.get());
-                g && g->isActiveAndEnabled() && (!masking || mask->showMaskGraphic))
-                out.push_back({g, {clipped, clip}});
+                g && g->isActiveAndEnabled() && (!masking || mask->showMaskGraphic)) {
+                if (!alpha) alpha = Alpha();
+                out.push_back({g, clipped, clip, *alpha});
+            }
         if (masking)
             if (auto* rt = ObjectCast<RectTransform>(t)) {
                 const auto corners = rt->GetWorldCorners();
@@ -81,6 +130,7 @@ struct Walk {
             }
         for (Transform* c : t->Children())
             Visit(c, clipped, clip);
+        PopGroups();
     }
 };
 
@@ -130,7 +180,7 @@ UIRenderSystem::Batch& UIRenderSystem::NextBatch() {
 void UIRenderSystem::Render() {
     ProfileSection timed(device_, "ui");
     for (Canvas* c : Layers())
-        if (!IsWorldSpace(*c)) DrawCanvas(*c);
+        if (!IsWorldSpace(*c)) DrawThroughCamera(*c, c->LaidOutThisFrame());
 }
 
 void UIRenderSystem::DrawWorldCanvases(const Camera& camera) {
@@ -138,10 +188,14 @@ void UIRenderSystem::DrawWorldCanvases(const Camera& camera) {
     const CameraState state = device_.Camera();
     for (Canvas* c : Layers())
         if (IsWorldSpace(*c) && InCullingMask(camera.cullingMask, c->gameObject()->layer))
-            DrawLayer(*c, state, true);
+            DrawLayer(*c, state, true, c->LaidOutThisFrame());
 }
 
 void UIRenderSystem::DrawCanvas(Canvas& canvas) {
+    DrawThroughCamera(canvas, false);
+}
+
+void UIRenderSystem::DrawThroughCamera(Canvas& canvas, bool laidOut) {
     CameraState state;
     Camera* camera = canvas.rootCanvas()->EventCamera();
     if (camera && !camera->isActiveAndEnabled()) return;
@@ -151,26 +205,34 @@ void UIRenderSystem::DrawCanvas(Canvas& canvas) {
         const Vector2 screen = Canvas::ScreenSize();
         state.projection = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
     }
-    DrawLayer(canvas, state, false);
+    DrawLayer(canvas, state, false, laidOut);
 }
 
-void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene) {
+void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, bool laidOut) {
     RectTransform* rt = canvas.rectTransform();
     if (!rt) return;
-    if (canvas.rootCanvas() == &canvas) canvas.UpdateLayout();
+    if (canvas.rootCanvas() == &canvas && !laidOut) canvas.UpdateLayout();
     rt->PlaceChain();
     state.clearFlags = ClearFlags::Nothing;
 
     const Matrix4x4 toWorld = rt->localToWorldMatrix();
-    Walk walk{&canvas, rt->worldToLocalMatrix(), {}};
+    Walk walk{&canvas, rt->worldToLocalMatrix(), {}, {}, {}};
+    std::vector<const GameObject*> above;
+    for (Transform* p = rt->parent(); p; p = p->parent())
+        above.push_back(p->gameObject());
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        walk.PushGroups(**it);
     walk.Visit(rt, false, {});
 
     used_ = 0;
     Batch* batch = nullptr;
-    for (auto& [g, clipping] : walk.out) {
-        std::vector<UIVertex> quads = g->BuildQuads();
+    std::vector<UIVertex>& quads = quads_;
+    for (const Walk::Drawn& drawn : walk.out) {
+        Graphic* g = drawn.graphic;
+        g->BuildQuads(quads);
         if (quads.empty()) continue;
-        const std::shared_ptr<Texture> tex = g->mainTexture() ? g->mainTexture() : white_;
+        std::shared_ptr<Texture> tex = g->mainTexture();
+        if (!tex) tex = white_;
         const Material* source = g->material.get();
         if (!batch || batch->texture != tex || batch->source != source) {
             batch = &NextBatch();
@@ -178,12 +240,12 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene) 
             batch->source = source;
         }
         const Matrix4x4 m = walk.toLayer * g->transform()->localToWorldMatrix();
-        const Color tint = g->tint() * Color(1, 1, 1, CanvasGroup::AlphaOf(*g->gameObject()));
+        const Color tint = g->tint() * Color(1, 1, 1, drawn.alpha);
         for (size_t i = 0; i + 3 < quads.size(); i += 4) {
             UIVertex* q = &quads[i];
             for (int k = 0; k < 4; ++k)
                 q[k].position = Vector3(m * glm::vec4(q[k].position, 1.0f));
-            if (clipping.first && !ClipQuad(q, clipping.second)) continue;
+            if (drawn.clipped && !ClipQuad(q, drawn.clip)) continue;
             for (int k = 0; k < 4; ++k) {
                 batch->positions.push_back(q[k].position);
                 batch->uvs.push_back(q[k].uv);

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -29,9 +30,12 @@ private:
     struct Batch;
     Batch& NextBatch();
     void DrawWorldCanvases(const Camera& camera);
+    // laidOut: the canvas's layout is this frame's already.
+    void DrawThroughCamera(Canvas& canvas, bool laidOut);
     // inScene: drawn within a camera's image, depth-tested against its scene.
-    void DrawLayer(Canvas& canvas, CameraState state, bool inScene);
+    void DrawLayer(Canvas& canvas, CameraState state, bool inScene, bool laidOut);
     std::vector<std::unique_ptr<Batch>> batches_;
+    std::vector<UIVertex> quads_;
     size_t used_ = 0;
     Engine& engine_;
     GraphicsDevice& device_;

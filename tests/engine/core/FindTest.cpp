@@ -174,4 +174,25 @@ TEST_F(FindTest, LookupsByTypeFollowTheClassesForRegisteredUnregisteredAndInterf
     EXPECT_EQ(ObjectCast<Shape>(static_cast<Object*>(nullptr)), nullptr);
 }
 
+// A lookup by type is remembered per object: adding or removing a component must show at once.
+TEST_F(FindTest, ALookupByTypeSeesTheComponentsAddedAndRemovedSinceTheLastOne) {
+    GameObject* go = Make("go");
+    EXPECT_EQ(go->GetComponent<Shape>(), nullptr);
+    auto* square = go->AddComponent<Square>();
+    EXPECT_EQ(go->GetComponent<Shape>(), square) << "added after a lookup that found none";
+    auto* plain = go->AddComponent<Shape>();
+    EXPECT_EQ(go->GetComponent<Shape>(), square) << "the first one stays the answer";
+    EXPECT_EQ(go->GetComponent<Square>(), square);
+
+    Object::DestroyImmediate(square);
+    EXPECT_EQ(go->GetComponent<Shape>(), plain) << "the next one once the first is gone";
+    EXPECT_EQ(go->GetComponent<Square>(), nullptr);
+
+    Object::Destroy(plain);
+    EXPECT_EQ(go->GetComponent<Shape>(), plain) << "still listed until the end of the frame";
+    Frames(1);
+    EXPECT_EQ(go->GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+}
+
 } // namespace

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/math/Math.h"
 #include "tests/engine/core/EngineFixture.h"
 
@@ -49,6 +53,62 @@ TEST_F(TransformTest, WorldPoseThroughRotatedScaledParent) {
 
     c->SetPosition({1, 2, 5});
     ExpectNear(c->localPosition(), {-1, 0, 0}, "local from world");
+}
+
+// The world matrix and rotation are kept between calls; every change on the transform or above it shows.
+TEST_F(TransformTest, TheKeptWorldPoseFollowsEveryChangeOnOrAboveTheTransform) {
+    Transform* top = Make("top")->transform();
+    Transform* mid = Make("mid")->transform();
+    Transform* leaf = Make("leaf")->transform();
+    Transform* other = MakeParent();
+    mid->SetParent(top, false);
+    leaf->SetParent(mid, false);
+    leaf->SetLocalPosition({0, 0, 1});
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the top moves",
+         [&] {
+             top->SetLocalPosition({5, 0, 0});
+         }},
+        {"the middle turns",
+         [&] {
+             mid->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"the top scales",
+         [&] {
+             top->SetLocalScale({2, 3, 2});
+         }},
+        {"the leaf turns",
+         [&] {
+             leaf->SetLocalEulerAngles({30, 0, 0});
+         }},
+        {"the middle changes parent", [&] { mid->SetParent(other, false); }},
+        {"the new parent moves",
+         [&] {
+             other->SetPosition({-4, 1, 0});
+         }},
+        {"the middle leaves its parent", [&] { mid->SetParent(nullptr, false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        // Worked out, and so kept, before the change.
+        (void)leaf->localToWorldMatrix();
+        (void)leaf->worldToLocalMatrix();
+        (void)leaf->rotation();
+        change();
+        Matrix4x4 expected(1.0f);
+        Quaternion rotation{1, 0, 0, 0};
+        for (const Transform* t = leaf; t; t = t->parent()) {
+            expected = TRS(t->localPosition(), t->localRotation(), t->localScale()) * expected;
+            rotation = t->localRotation() * rotation;
+        }
+        const Matrix4x4 world = leaf->localToWorldMatrix();
+        const Matrix4x4 back = leaf->worldToLocalMatrix() * world;
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                EXPECT_NEAR(world[col][row], expected[col][row], 1e-4f) << what;
+                EXPECT_NEAR(back[col][row], col == row ? 1.0f : 0.0f, 1e-4f) << what;
+            }
+        ExpectSameRotation(leaf->rotation(), rotation, what);
+    }
 }
 
 TEST_F(TransformTest, SetParentWithWorldPositionStaysKeepsWorldPose) {

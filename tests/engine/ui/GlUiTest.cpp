@@ -132,5 +132,43 @@ TEST_F(GlUi, AWorldCanvasIsHiddenByTheSceneryInFrontOfIt) {
     }
 }
 
+// A graphic's alpha is the product of the enabled groups from it up, through the objects above its
+// canvas, stopping after a group that ignores its parents.
+TEST_F(GlUi, GroupsFadeFromTheGraphicUpToOneThatIgnoresItsParents) {
+    GameObject* holder = GameObject::Create("Holder");
+    holder->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    canvas_->SetParent(holder->transform(), false);
+    // Red squares 40 pixels wide at x, in panels that fill the canvas.
+    auto image = [&](RectTransform* parent, float x) {
+        RectTransform* rt = RectTransform::Create("Image", parent);
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {x, 20};
+        rt->sizeDelta = {40, 40};
+        rt->gameObject()->AddComponent<UIImage>()->color = Color::Red();
+    };
+    image(canvas_, 20);
+    RectTransform* faded = Child("Faded", {0, 0}, {320, 180});
+    faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    faded->gameObject()->AddComponent<CanvasGroup>()->SetEnabled(false);
+    image(faded, 100);
+    RectTransform* apart = Child("Apart", {0, 0}, {320, 180});
+    apart->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    image(apart, 180);
+    harness_->RunFrames(1);
+
+    const Image frame = device_->ReadPixels(nullptr);
+    const struct {
+        int x;
+        int red;
+        const char* what;
+    } cases[] = {{40, 128, "the group above the canvas"},
+                 {120, 64, "two groups, the disabled one aside"},
+                 {200, 255, "a group that ignores its parents"}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(frame.At(c.x, 40).r, c.red, 3) << c.what;
+        EXPECT_NEAR(frame.At(c.x, 40).b, 255 - c.red, 3) << c.what;
+    }
+}
+
 } // namespace
 } // namespace engine
