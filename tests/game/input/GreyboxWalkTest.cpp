@@ -8,6 +8,7 @@
 #include "engine/scene/ContentLoader.h"
 #include "game/input/PlayerController.h"
 #include "tests/game/input/InputFixture.h"
+#include "tests/support/StoredRecord.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ protected:
         engine::Input::SetCurrent(&input);
         EXPECT_TRUE(input.Virtual().LoadAsset("input.json"));
         RecordStorage::Use(&records.store);
+        // A first start holds the player still behind the consent panel; this walk is a later one.
+        StoreRecord(records.store, ReturningPlayer(0));
         feed =
             harness.engine().AddSystem(std::make_unique<InjectedInputFeed>(input, harness.engine().clock()));
         harness.engine().AddSystem(std::make_unique<engine::PhysicsSystem>());

@@ -22,7 +22,9 @@ protected:
     void TearDown() override {
         scene.reset();
         engine::Assets::ClearCache();
-        if (device) EXPECT_EQ(device->TakeGlError(), 0u);
+        if (device) {
+            EXPECT_EQ(device->TakeGlError(), 0u);
+        }
         device.reset();
         context.reset();
     }
