@@ -104,15 +104,7 @@ protected:
             {"crystal2", PuzzleProgress{std::vector<int>{3}}},
             {"stone1", PuzzleProgress{level->_stonePuzzle1->GetCode()}},
             {"stone2", PuzzleProgress{level->_stonePuzzle2->GetCode()}}};
-        auto& saved = progress->levelPuzzles.emplace();
-        for (const std::string& key : keys)
-            saved[key] = saves.count(key) ? saves.at(key) : std::nullopt;
-        progress->triggerStates.emplace();
-        progress->puzzleBoxesStates.emplace();
-        progress->lastTarnelInteraction = checkpoint;
-        SaveData data = StoredRecord();
-        data.levelsProgress = std::vector<std::shared_ptr<LevelProgress>>{progress};
-        StoreWholeRecord(data);
+        StoreLevelAt(progress, keys, saves, std::nullopt, checkpoint);
     }
 
     // The solver's swaps, each a drag from the moving point's handle towards its neighbour.

@@ -96,15 +96,7 @@ protected:
             {"stone1", PuzzleProgress{level->_stonePuzzle1->GetCode()}},
             {"stone2", PuzzleProgress{level->_stonePuzzle2->GetCode()}},
             {"tower", PuzzleProgress{solved(level->_towerPuzzle.Get())}}};
-        auto& saved = progress->levelPuzzles.emplace();
-        for (const std::string& key : keys)
-            saved[key] = saves.count(key) ? saves.at(key) : PuzzleProgress{};
-        progress->triggerStates.emplace();
-        progress->puzzleBoxesStates.emplace();
-        progress->lastTarnelInteraction = checkpoint;
-        SaveData data = StoredRecord();
-        data.levelsProgress = std::vector<std::shared_ptr<LevelProgress>>{progress};
-        StoreWholeRecord(data);
+        StoreLevelAt(progress, keys, saves, PuzzleProgress{}, checkpoint);
     }
     // The keys that the steps save, up to the three catchers lit, up to the lightning bridge closed
     // and up to the teleporter taken into the ring tower.
