@@ -1,0 +1,66 @@
+// The host scene's screen texts, in every language the game offers: each one's glyphs lie on the screen,
+// so no caption, label or notice is cut off at an edge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tests/content/ContentFixture.h"
+
+namespace {
+
+class ScreenTextTest : public ContentTest {
+protected:
+    ~ScreenTextTest() override { engine::LocalizationManager::SetLanguage("English"); }
+};
+
+TEST_F(ScreenTextTest, HostSceneTextsLieOnTheScreenInEveryLanguage) {
+    StoreReturningPlayer(1);
+    BootToMenu();
+    engine::Scene* host = Loaded("MainMenu");
+    ASSERT_NE(host, nullptr);
+    const engine::Vector2 screen = engine::Canvas::ScreenSize();
+    constexpr float Slack = 1.0f;
+
+    std::vector<std::string> findings;
+    const std::vector<std::string> languages = engine::LocalizationManager::GetAllLanguages();
+    ASSERT_FALSE(languages.empty());
+    for (const std::string& language : languages) {
+        ASSERT_TRUE(engine::LocalizationManager::SetLanguage(language));
+        // Panels that are shut now are laid out and worded as they would be when opened.
+        for (engine::Component* c : ComponentsOf(host))
+            if (auto* localize = dynamic_cast<engine::Localize*>(c)) localize->OnLocalize();
+        for (engine::Component* c : ComponentsOf(host)) {
+            auto* canvas = dynamic_cast<engine::Canvas*>(c);
+            if (!canvas || canvas->renderMode != engine::RenderMode::ScreenSpaceOverlay ||
+                !canvas->isRootCanvas())
+                continue;
+            canvas->UpdateLayout();
+            for (engine::Text* text : canvas->GetComponentsInChildren<engine::Text>(true)) {
+                if (text->text.empty() || text->color.a <= 0) continue;
+                text->ForceMeshUpdate();
+                std::vector<engine::UIVertex> quads;
+                text->BuildQuads(quads);
+                float lo = screen.x, hi = 0, bottom = screen.y, top = 0;
+                for (const engine::UIVertex& v : quads) {
+                    const engine::Vector3 p = text->transform()->TransformPoint(v.position);
+                    lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+                    bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+                }
+                if (quads.empty()) continue;
+                if (lo < -Slack || bottom < -Slack || hi > screen.x + Slack || top > screen.y + Slack)
+                    findings.push_back(language + ": " + NameOf(text) + " \"" + text->text + "\" spans x " +
+                                       std::to_string(lo) + ".." + std::to_string(hi) + ", y " +
+                                       std::to_string(bottom) + ".." + std::to_string(top));
+            }
+        }
+    }
+    EXPECT_EQ(findings, std::vector<std::string>{});
+}
+
+} // namespace
