@@ -1,8 +1,8 @@
 // What a player needs of each chapter's objects: every puzzle can be aimed at and has a pointer surface
 // for each control, visible cells and coloured end points, and a help desk where its kind offers help;
 // every portal camera draws into a texture that a surface shows; every hint shows something and calls
-// back; with the pad, a panel's prompt bar covers none of its buttons; a laser source takes no one into
-// a close-up.
+// back; with the pad, a panel's prompt bar covers none of its buttons; a catcher that passes no beam on
+// takes no one into a close-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,17 +201,18 @@ TEST_P(PlayerNeedsTest, EveryPortalCameraDrawsIntoATextureThatASurfaceShows) {
     ExpectOnlyKnownGaps(GetParam().scene, "portals", findings);
 }
 
-// A catcher lit from the start that relays no beam is a laser source: its close-up would turn a head
-// that aims nothing, so no zone of it may take the player in.
-TEST_P(PlayerNeedsTest, NoLaserSourceOpensACloseUp) {
+// Turning a catcher that passes no beam on changes nothing: a lit source, or a last catcher that only
+// waits for its colour, must not take the player into a close-up, by its zone being off or by the
+// chapter blocking it.
+TEST_P(PlayerNeedsTest, NoCatcherThatPassesNothingOnOpensACloseUp) {
     std::vector<std::string> findings;
     for (LaserCatcher* c : All<LaserCatcher>()) {
         const bool relays = std::any_of(c->_connectedLasers.begin(), c->_connectedLasers.end(),
                                         [](const auto& shooter) { return shooter.Get() != nullptr; });
-        if (!c->_activeOnAwake || relays) continue;
+        if (relays || c->_isBlockedInteraction) continue;
         for (engine::Collider* zone : c->GetComponentsInChildren<engine::Collider>(true))
             if (zone->isTrigger && zone->enabled())
-                findings.push_back(NameOf(c) + ": a laser source with a close-up zone");
+                findings.push_back(NameOf(c) + ": passes nothing on, yet has a close-up zone");
     }
     ExpectOnlyKnownGaps(GetParam().scene, "lasers", findings);
 }

@@ -211,14 +211,32 @@ protected:
         EXPECT_TRUE((*Stored().puzzleBoxesStates)[0]);
     }
 
+    // The relay and gate 3's catcher are the chapter's to fire, aimed as they stand: walking up to one
+    // and clicking its head opens no close-up that could turn the beam away.
+    void NoCloseUpAt(LaserCatcher* c, const std::string& leg) {
+        auto closeUp = [c] { return c->_controlsActive; };
+        WaitIdle();
+        Walk(leg, closeUp);
+        ASSERT_FALSE(closeUp()) << c->gameObject()->name << " opens a close-up when walked up to";
+        ASSERT_TRUE(bot->AimAt(c->_rotatingPivot->position()));
+        bot->Click(bot->ScreenCentre());
+        ASSERT_FALSE(RunUntil(closeUp, 2)) << c->gameObject()->name << " opens a close-up when clicked";
+    }
     // The three puzzles by gate 3 in any order: the first arms the relay, the third fires it.
-    void Gate3() {
+    void Gate3(bool visitTheRelay = false) {
         PuzzleSlots* wheels = level->puzzleSlotsGate3.Get();
         Enter(wheels, "toGate3Lock");
         TurnWheels(wheels);
         WaitSolved(wheels);
         EXPECT_EQ(level->Gate3PuzzlesCompleted(), 1);
         EXPECT_TRUE(level->hints[Level3::Gate3WheelsHint]->IsCompleted);
+        if (visitTheRelay) {
+            LaserCatcher* relay = level->gate3LaserShooter.Get();
+            ASSERT_TRUE(RunUntil([&] { return relay->IsActive() && Idle(); }, 10))
+                << "the relay does not rise";
+            ASSERT_NO_FATAL_FAILURE(NoCloseUpAt(relay, "toGate3Relay"));
+            Walk("fromGate3Relay");
+        }
         PuzzleButtons* stones = level->puzzleButtonsGate3.Get();
         Enter(stones, "toGate3Buttons");
         PressStones(stones);
@@ -228,6 +246,10 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return level->gate3->IsOpened() && Idle(); }, 25)) << "gate 3 stays shut";
         EXPECT_EQ(Stored().lastTarnelInteraction, Level3::Gate3Checkpoint);
         EXPECT_TRUE(Saved("puzzle1_gate3") && Saved("puzzle2_gate3") && Saved("puzzle3_gate3"));
+        if (visitTheRelay) {
+            ASSERT_NO_FATAL_FAILURE(NoCloseUpAt(level->gate3LaserCatcher.Get(), "toGate3Catcher"));
+            EXPECT_TRUE(level->gate3LaserCatcher->IsCatching()) << "the relay's beam left gate 3's catcher";
+        }
     }
 
     // Presses a sequence station's stone on its button and waits for it to land.
@@ -344,7 +366,7 @@ TEST_F(Chapter4Playthrough, TheBotRoutesTheBeamThroughTheCatchersAndOpensGate3) 
     EXPECT_TRUE(RunUntil([&] { return level->stonesAnimator->transform()->position().y > 3; }, 4));
     EXPECT_TRUE(level->gateLaserCatchers[0]->IsCompleted() && level->gateLaserCatchers[1]->IsCompleted());
     EXPECT_TRUE(level->hints[Level3::Gate3StonesHint]->IsAvailable());
-    Gate3();
+    ASSERT_NO_FATAL_FAILURE(Gate3(true));
 
     EnterChapter();
     EXPECT_TRUE(level->gate3->IsOpened());

@@ -114,10 +114,15 @@ def tower(oid, pos, tiers, steps, active=True):
     return oid
 
 
-def catcher(oid, name, pos, standing=False):
+def catcher(oid, name, pos, standing=False, fired=False):
+    """A catcher the player turns in its close-up; a fired one rises and shoots when the script says
+    and only then, aimed as it stands, so its zone is off and it offers no close-up that could turn its
+    beam away."""
     overrides = {"LaserCatcher": {"_activeOnAwake": False}}
     if standing:
         overrides["LaserCatcher"]["_moveHeight"] = 0
+    if fired:
+        overrides["BoxCollider"] = {"enabled": False}
     return obj(oid, name=name, prefab="prefabs/lasers/LaserCatcher.json", pos=pos, rot=[0, 0, 0],
                overrides=overrides)
 
@@ -229,8 +234,8 @@ add(g.code_display("gate3LockCode", [-9, 0, 62]))
 view("gate3CodeView", [-9, 2, 58.5], [-9, 1.5, 62])
 stones_board("gate3Buttons", [4, 0, 57], [i in (0, 5, 10, 15, 3, 12) for i in range(16)])
 puzzle_prefab("gate3FL", "FlashLine5", [9, 0, 57])
-catcher("gate3Relay", "Gate3Relay", [-14, 0, 56])
-catcher("gate3Catcher", "Gate3Catcher", [-14, 0, 61])
+catcher("gate3Relay", "Gate3Relay", [-14, 0, 56], fired=True)
+catcher("gate3Catcher", "Gate3Catcher", [-14, 0, 61], fired=True)
 gate("gate3", 63, [0, 2.2, 58])
 view("lookRelay", [-10, 3, 52], [-14, 1, 56])
 view("lookGate3Catcher", [-10, 3, 57], [-14, 1, 61])
