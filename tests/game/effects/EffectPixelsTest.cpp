@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -169,6 +170,33 @@ TEST_F(WindowPixels, LightShaftsCarryTheGateOutwardAndFadeSmoothly) {
     for (int py = 0; py < 360; py += 9)
         for (int px = 0; px < 640; px += 9)
             EXPECT_GE(shafts.At(px, py).r + 1, plain.At(px, py).r) << "darker at " << px << ", " << py;
+}
+
+// With the sun behind the camera, straight or to a side, the light's point projects mirrored into the
+// view: no shafts may stream towards it.
+TEST_F(WindowPixels, ASunBehindTheCameraCastsNoLightShafts) {
+    auto glow = std::make_shared<engine::Material>("Emissive");
+    glow->SetColor("_Color", engine::Color(1, 0.85f, 0.45f, 1));
+    glow->SetFloat("_Emission", 3);
+    AddShape(engine::PrimitiveType::Box, {0, 0, 3}, glow)->transform()->SetLocalScale({1.2f, 3, 0.2f});
+    auto* sun = engine::GameObject::Create("Sun");
+    auto* path = camera->gameObject()->AddComponent<BloomCrepuscularMSAA>();
+    path->_crepuscularLight = sun->transform();
+    path->SetBloom(true);
+    // Headings of the sun's light; at 0 it shines the way the camera looks.
+    for (float yaw : {0.0f, 50.0f, -80.0f}) {
+        sun->transform()->SetRotation(engine::Euler(0, yaw, 0));
+        path->SetCrepuscular(false);
+        Frame();
+        const engine::Image plain = Frame();
+        path->SetCrepuscular(true);
+        const engine::Image shafts = Frame();
+        int worst = 0;
+        for (int py = 0; py < 360; py += 9)
+            for (int px = 0; px < 640; px += 9)
+                worst = std::max(worst, std::abs(shafts.At(px, py).r - plain.At(px, py).r));
+        EXPECT_LE(worst, 1) << "shafts from a sun behind, light heading " << yaw;
+    }
 }
 
 TEST_F(EffectPixels, SonarRingsLightARingOnTheSurface) {

@@ -258,7 +258,7 @@ TEST_F(RenderPath, LightShaftsSmearAComposedImageAndAreAddedToTheCompositeOnTheS
     auto* source = dynamic_cast<const RenderTexture*>(scene);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->Width(), 1280);
-    EXPECT_EQ(shafts->GetVector("_LightPos"), glm::vec4(0.5f, 0.5f, 0, 0)) << "the asset is not changed";
+    EXPECT_EQ(shafts->GetVector("_LightPos"), glm::vec4(0.5f, 0.5f, 1, 0)) << "the asset is not changed";
     EXPECT_EQ(engine::RenderTexturePool::Shared().InUse(), 0u);
 }
 
