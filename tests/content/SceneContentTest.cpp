@@ -1,5 +1,5 @@
 // Every scene of the build as the game reaches it: it loads and runs with no error line, every
-// reference its objects read in play is set, and its exit buttons and coaching pictures are glyphs.
+// reference its objects read in play is set, and the pictures its player reads are glyphs, not boxes.
 #include <gtest/gtest.h>
 
 #include "engine/scene/BuildList.h"
@@ -7,8 +7,14 @@
 #include "engine/ui/Selectable.h"
 #include "game/levels/Level0.h"
 #include "game/levels/Level1.h"
+#include "game/levels/StoryManager.h"
 #include "game/levels/TutorialManager.h"
 #include "game/puzzles/PuzzleBase.h"
+#include "game/ui/LaserUIController.h"
+#include "game/ui/LevelView.h"
+#include "game/ui/PickableUIController.h"
+#include "game/ui/StoneUIController.h"
+#include "game/ui/UIAlpha.h"
 #include "tests/content/ContentFixture.h"
 
 namespace engine {
@@ -28,15 +34,19 @@ std::vector<engine::BuildList::Entry> BuildScenes() {
 
 class SceneContentTest : public ContentTest, public ::testing::WithParamInterface<engine::BuildList::Entry> {
 protected:
-    // Reaches the scene as a player does: the host scene at start, the credits after the last story,
-    // any other build entry as the stored level (its build index less two) from the main menu.
+    // Reaches the scene as a player does: the host scene once its shell has started (and built the
+    // chapter list), the credits after the last story, any other build entry as the stored level (its
+    // build index less two) from the main menu.
     engine::Scene* Reach() {
         const std::string& name = GetParam().name;
         const int index = BuildIndex();
         if (name != "MainMenu" && name != "Credits") StoreReturningPlayer(index - 2);
         BootToMenu();
         if (!h) return nullptr;
-        if (name == "MainMenu") return Loaded(name);
+        if (name == "MainMenu") {
+            if (!RunUntil([&] { return !gui->_levels.empty(); }, 2)) return nullptr;
+            return Loaded(name);
+        }
         if (name == "Credits") {
             gui->LoadCredits();
             if (!RunUntil([&] { return Loaded(name) != nullptr; }, 10)) return nullptr;
@@ -85,27 +95,32 @@ template <class T> engine::GameObject* ObjectOf(const engine::Ref<T>& ref) {
         return c ? c->gameObject() : nullptr;
 }
 
-TEST_P(SceneContentTest, ExitButtonsAndCoachingPicturesAreGlyphs) {
+TEST_P(SceneContentTest, PicturesThePlayerReadsAreGlyphs) {
     engine::Scene* scene = Reach();
     if (!scene) GTEST_SKIP() << "the scene is not reached; its load check says why";
     std::vector<std::string> findings;
     // A picture the player reads drawn as a plain box: some image on the object or under it is shown
-    // without a sprite.
-    auto ExpectGlyph = [&](engine::GameObject* go, const std::string& what, std::vector<std::string>& out) {
+    // without a sprite. Images that a tween fades in from nothing count as shown.
+    auto ExpectGlyph = [&](engine::GameObject* go, const std::string& what, bool fadesIn = false) {
         if (!go) return;
         for (engine::UIImage* image : go->GetComponentsInChildren<engine::UIImage>(true))
-            if (image->enabled() && image->color.a > 0 && !image->sprite) {
-                out.push_back(what + " is a plain box (" + NameOf(image) + ")");
+            if (image->enabled() && (image->color.a > 0 || fadesIn) && !image->sprite) {
+                findings.push_back(what + " is a plain box (" + NameOf(image) + ")");
                 return;
             }
     };
+    auto ImageOf = [](const engine::Ref<UIAlpha>& tween) {
+        UIAlpha* alpha = tween.Get();
+        engine::UIImage* image = alpha ? alpha->_image.Get() : nullptr;
+        return image ? image->gameObject() : nullptr;
+    };
     for (engine::Component* c : ComponentsOf(scene)) {
         if (auto* puzzle = dynamic_cast<PuzzleBase*>(c))
-            ExpectGlyph(ObjectOf(puzzle->exitButton), NameOf(puzzle) + "'s exit button", findings);
+            ExpectGlyph(ObjectOf(puzzle->exitButton), NameOf(puzzle) + "'s exit button");
         // The overlays' exits are bound in content.
         if (auto* button = dynamic_cast<engine::Button*>(c))
             for (const engine::EventBinding& call : button->onClick.bindings)
-                if (call.method == "ExitClicked") ExpectGlyph(button->gameObject(), NameOf(button), findings);
+                if (call.method == "ExitClicked") ExpectGlyph(button->gameObject(), NameOf(button));
         if (auto* coach = dynamic_cast<TutorialManager*>(c)) {
             for (engine::GameObject* picture :
                  {ObjectOf(coach->_tutorialHintHowIconEffect), ObjectOf(coach->_tutorialHintHowPCIconEffect),
@@ -113,15 +128,49 @@ TEST_P(SceneContentTest, ExitButtonsAndCoachingPicturesAreGlyphs) {
                   ObjectOf(coach->_tutorialHintLookGamepad), ObjectOf(coach->_tutorialHintMoveGamepad),
                   ObjectOf(coach->_lookFingerAlpha), ObjectOf(coach->_moveFingerAlpha),
                   ObjectOf(coach->_moveStepKeyboardGO)})
-                if (picture) ExpectGlyph(picture, "the coach's " + picture->name, findings);
+                if (picture) ExpectGlyph(picture, "the coach's " + picture->name);
         }
         if (auto* level = dynamic_cast<Level0*>(c))
             for (const auto* finger :
                  {&level->fingerTutorial1, &level->fingerTutorial2, &level->fingerTutorial3,
                   &level->fingerTutorial4, &level->fingerTutorialFinalDoor})
-                ExpectGlyph(finger->Get(), NameOf(level) + "'s coaching finger", findings);
+                ExpectGlyph(finger->Get(), NameOf(level) + "'s coaching finger");
         if (auto* level = dynamic_cast<Level1*>(c))
-            ExpectGlyph(level->fingerTutorialFinalDoor.Get(), NameOf(level) + "'s coaching finger", findings);
+            ExpectGlyph(level->fingerTutorialFinalDoor.Get(), NameOf(level) + "'s coaching finger");
+        if (auto* tile = dynamic_cast<LevelView*>(c)) {
+            ExpectGlyph(ObjectOf(tile->_lock), NameOf(tile) + "'s lock");
+            ExpectGlyph(ObjectOf(tile->_pieceIcon), NameOf(tile) + "'s art-piece mark");
+        }
+        if (auto* shell = dynamic_cast<GameGUI*>(c))
+            ExpectGlyph(ObjectOf(shell->pauseButton), "the pause button");
+        if (auto* laser = dynamic_cast<LaserUIController*>(c)) {
+            for (const auto* part : {&laser->_leftButton, &laser->_rightButton, &laser->_keyA,
+                                     &laser->_keyLeft, &laser->_keyD, &laser->_keyRight})
+                ExpectGlyph(ObjectOf(*part), NameOf(laser) + "'s turning buttons and key hints");
+            for (const auto& touch : laser->_touch)
+                ExpectGlyph(ObjectOf(touch), NameOf(laser) + "'s touch hint");
+        }
+        if (auto* stones = dynamic_cast<StoneUIController*>(c))
+            for (const auto& follow : stones->_follow)
+                ExpectGlyph(ObjectOf(follow), NameOf(stones) + "'s turning buttons");
+        if (auto* pick = dynamic_cast<PickableUIController*>(c)) {
+            ExpectGlyph(ObjectOf(pick->_follow), NameOf(pick) + "'s button");
+            ExpectGlyph(ObjectOf(pick->_pickImage), NameOf(pick) + "'s pick-up mark");
+            ExpectGlyph(ObjectOf(pick->_dropImage), NameOf(pick) + "'s drop mark");
+        }
+        if (auto* story = dynamic_cast<StoryManager*>(c)) {
+            ExpectGlyph(ImageOf(story->_stars), "the story's stars", true);
+            ExpectGlyph(ImageOf(story->_halo), "the story's halo", true);
+            for (const auto& ray : story->_rays)
+                ExpectGlyph(ImageOf(ray), "the story's light rays", true);
+            // The first story, which every new player sees before anything else, has its picture.
+            engine::GameObject* first = story->_storyParts.empty() ? nullptr : story->_storyParts[0].Get();
+            bool pictured = false;
+            if (first)
+                for (engine::UIImage* image : first->GetComponentsInChildren<engine::UIImage>(true))
+                    pictured = pictured || (image->enabled() && image->color.a > 0 && image->sprite);
+            if (!pictured) findings.push_back("the first story part has no picture");
+        }
     }
     ExpectOnlyKnownGaps(GetParam().name, "glyphs", findings);
 }

@@ -28,6 +28,12 @@ void Canvas::Fill(const Distance& shape, Rgba color) {
             Blend(x, y, color, 0.5f - shape(x + 0.5f, y + 0.5f));
 }
 
+void Canvas::Shade(const std::function<float(float x, float y)>& coverage, Rgba color) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            Blend(x, y, color, coverage(x + 0.5f, y + 0.5f));
+}
+
 void Canvas::Stroke(const Distance& shape, float width, Rgba color) {
     Fill([&](float x, float y) { return std::fabs(shape(x, y)) - width * 0.5f; }, color);
 }

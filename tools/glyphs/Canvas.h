@@ -24,6 +24,8 @@ public:
     void Fill(const Distance& shape, Rgba color);
     // Paints a band of this width centred on the outline.
     void Stroke(const Distance& shape, float width, Rgba color);
+    // Paints the colour with a coverage from 0 to 1 given per pixel centre, for soft light.
+    void Shade(const std::function<float(float x, float y)>& coverage, Rgba color);
     // Writes a PNG; false when the file cannot be written.
     bool Save(const std::string& path) const;
 

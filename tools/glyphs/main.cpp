@@ -1,5 +1,7 @@
 // glyphs: draws the interface's glyph images: the gamepad overlay's (gamepad/), the tutorial coach's
-// how-to pictures (coach/) and the puzzle panels' buttons (panels/).
+// how-to pictures (coach/), the puzzle panels' buttons (panels/), the close-up overlays' buttons and
+// key hints (overlays/), the shell's marks (shell/) and the story interlude's backdrop and pictures
+// (story/).
 //   glyphs <output folder>
 // The shipped set is made from the source root with: glyphs assets/ui
 // Every glyph is white or coloured on transparent so the interface can tint it; the same code always
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 using namespace glyphs;
 
@@ -287,6 +290,273 @@ Canvas Exit() {
     return c;
 }
 
+// The disc that the close-up overlays' buttons sit on, as the panels' exit does.
+void DrawButtonDisc(Canvas& c, float cx, float cy, float r) {
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r); }, kKey);
+    c.Stroke([=](float x, float y) { return Circle(x, y, cx, cy, r); }, r * 0.09f, kRim);
+}
+
+// A round arrow turning anticlockwise (or clockwise when mirrored) about (cx, cy): the ring open at
+// the top, its head at the end of the turn.
+void DrawTurnArrow(Canvas& c, float cx, float cy, float r, float thick, bool clockwise) {
+    constexpr float kPi = 3.14159265f;
+    const float gap = 38 * kPi / 180; // half the opening, about the top
+    const float endAngle = -kPi / 2 + gap;
+    const float ex = cx + r * std::cos(endAngle), ey = cy + r * std::sin(endAngle);
+    const float sx = cx - r * std::cos(endAngle);
+    auto mirror = [=](float x) { return clockwise ? 2 * cx - x : x; };
+    c.Fill(
+        [=](float x, float y) {
+            x = mirror(x);
+            const float a = std::atan2(y - cy, x - cx);
+            if (std::fabs(a + kPi / 2) < gap)
+                return std::min(std::hypot(x - ex, y - ey), std::hypot(x - sx, y - ey)) - thick / 2;
+            return std::fabs(Circle(x, y, cx, cy, r)) - thick / 2;
+        },
+        kWhite);
+    // The head points along the turn at the ring's end: up and to the left for an anticlockwise turn.
+    const float tx = std::sin(endAngle), ty = -std::cos(endAngle);
+    const float nx = std::cos(endAngle), ny = std::sin(endAngle);
+    const float len = thick * 1.9f, half = thick * 1.45f;
+    c.Fill(
+        [=](float x, float y) {
+            x = mirror(x);
+            return Triangle(x, y, ex + tx * len, ey + ty * len, ex + nx * half, ey + ny * half,
+                            ex - nx * half, ey - ny * half);
+        },
+        kWhite);
+}
+
+// A turning button of the close-up overlays: the rotating stones and the laser catchers turn by it.
+Canvas TurnButton(bool clockwise) {
+    Canvas c(96, 96);
+    DrawButtonDisc(c, 48, 48, 42);
+    DrawTurnArrow(c, 48, 50, 22, 8, clockwise);
+    return c;
+}
+
+// A key cap as the walking keys have it, for the laser overlay's key hints.
+void DrawKeyCap(Canvas& c, float cx, float cy, float half) {
+    c.Fill([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); }, kKey);
+    c.Stroke([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); },
+             half * 0.1f, kRim);
+}
+
+// The key A: two legs meeting at the top and the bar between them.
+Canvas KeyA() {
+    Canvas c(64, 64);
+    DrawKeyCap(c, 32, 32, 28);
+    c.Fill(
+        [](float x, float y) {
+            return std::min({Segment(x, y, 21, 46, 32, 18), Segment(x, y, 32, 18, 43, 46),
+                             Segment(x, y, 25.5f, 36, 38.5f, 36)}) -
+                   3.5f;
+        },
+        kWhite);
+    return c;
+}
+
+// The key D: the upright and the round side.
+Canvas KeyD() {
+    Canvas c(64, 64);
+    DrawKeyCap(c, 32, 32, 28);
+    c.Fill(
+        [](float x, float y) {
+            const float bow = x >= 30 ? std::fabs(Circle(x, y, 30, 32, 14))
+                                      : std::min(std::hypot(x - 30, y - 18), std::hypot(x - 30, y - 46));
+            return std::min({Segment(x, y, 23, 18, 23, 46), Segment(x, y, 23, 18, 30, 18),
+                             Segment(x, y, 23, 46, 30, 46), bow}) -
+                   3.5f;
+        },
+        kWhite);
+    return c;
+}
+
+// An arrow key pointing left (1) or right (3).
+Canvas ArrowKey(int side) {
+    Canvas c(64, 64);
+    DrawArrowKey(c, 32, 32, 28, side);
+    return c;
+}
+
+// The crystal box's button, under its pick-up or drop mark.
+Canvas ButtonDisc() {
+    Canvas c(96, 96);
+    DrawButtonDisc(c, 48, 48, 42);
+    return c;
+}
+
+// The crystal box's marks, drawn to sit on its button: an arrow lifting the box (pick up), or setting it
+// down on the ground (drop).
+Canvas CarryMark(bool drop) {
+    Canvas c(96, 96);
+    const float boxY = drop ? 55 : 62;
+    c.Stroke([=](float x, float y) { return RoundedBox(x, y, 48, boxY, 12, 12, 2); }, 5, kWhite);
+    if (drop) {
+        c.Fill([](float x, float y) { return Segment(x, y, 48, 14, 48, 28) - 3; }, kWhite);
+        c.Fill([](float x, float y) { return Triangle(x, y, 48, 39, 38, 27, 58, 27); }, kWhite);
+        c.Fill([](float x, float y) { return Segment(x, y, 28, 74, 68, 74) - 2.5f; }, kWhite);
+    } else {
+        c.Fill([](float x, float y) { return Triangle(x, y, 48, 14, 38, 27, 58, 27); }, kWhite);
+        c.Fill([](float x, float y) { return Segment(x, y, 48, 26, 48, 42) - 3; }, kWhite);
+    }
+    return c;
+}
+
+// The padlock of a chapter not yet open: the shackle over the body, a keyhole cut into it.
+Canvas Padlock() {
+    Canvas c(128, 128);
+    auto shackle = [](float x, float y) {
+        const float arch = std::max(std::fabs(Circle(x, y, 64, 54, 25)) - 7, y - 54);
+        return std::min({arch, Segment(x, y, 39, 54, 39, 66) - 7, Segment(x, y, 89, 54, 89, 66) - 7});
+    };
+    auto body = [](float x, float y) { return RoundedBox(x, y, 64, 88, 40, 30, 8); };
+    c.Fill([&](float x, float y) { return std::min(shackle(x, y), body(x, y)) - 3; }, kShade);
+    c.Fill(shackle, kWhite);
+    c.Fill(body, kWhite);
+    c.Fill([](float x,
+              float y) { return std::min(Circle(x, y, 64, 82, 8), Segment(x, y, 64, 84, 64, 101) - 4); },
+           kKey);
+    return c;
+}
+
+// The art-piece mark: a framed picture, hills under a sun, in the bottom row of a chapter's card.
+Canvas ArtPieceMark() {
+    Canvas c(64, 64);
+    auto frame = [](float x, float y) { return RoundedBox(x, y, 32, 32, 27, 23, 3); };
+    auto inside = [](float x, float y) { return RoundedBox(x, y, 32, 32, 20, 16, 1); };
+    c.Fill(frame, kShade);
+    c.Stroke([](float x, float y) { return RoundedBox(x, y, 32, 32, 24, 20, 2); }, 6, kWhite);
+    auto clip = [&](float d, float x, float y) { return std::max(d, inside(x, y)); };
+    c.Fill([&](float x, float y) { return clip(Circle(x, y, 24, 58, 22), x, y); }, {1, 1, 1, 0.75f});
+    c.Fill([&](float x, float y) { return clip(Circle(x, y, 46, 62, 22), x, y); }, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 42, 25, 5); }, kWhite);
+    return c;
+}
+
+// The pause sign on the in-chapter button: two upright bars on the dark disc.
+Canvas Pause() {
+    Canvas c(96, 96);
+    DrawButtonDisc(c, 48, 48, 42);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 38, 48, 6, 19, 2); }, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 58, 48, 6, 19, 2); }, kWhite);
+    return c;
+}
+
+float Smooth(float edge0, float edge1, float v) {
+    const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// The story's halo: a glow bright at its heart and fading to nothing at its rim.
+Canvas Halo() {
+    Canvas c(256, 256);
+    c.Shade(
+        [](float x, float y) {
+            const float r = std::hypot(x - 128, y - 128) / 126;
+            const float glow = (1 - Smooth(0, 1, r)) * (1 - Smooth(0, 1, r));
+            return glow * 0.75f + (1 - Smooth(0.05f, 0.3f, r)) * 0.25f;
+        },
+        kWhite);
+    return c;
+}
+
+// A ray of light falling from above: soft across, strongest near the top, gone by the bottom.
+Canvas Ray() {
+    Canvas c(64, 512);
+    c.Shade(
+        [](float x, float y) {
+            const float across = (x - 32) / 14;
+            const float v = y / 512;
+            return std::exp(-across * across) * Smooth(0, 0.12f, v) * (1 - Smooth(0.25f, 1, v));
+        },
+        kWhite);
+    return c;
+}
+
+// The star field behind the story: one star at most in each cell of a jittered grid, of a size and
+// brightness that the cell's number decides, so the same stars come out on every run.
+Canvas Stars() {
+    constexpr int kCell = 25;
+    Canvas c(700, 400);
+    auto hash = [](int i, int j, unsigned salt) {
+        unsigned h = unsigned(i) * 73856093u ^ unsigned(j) * 19349663u ^ salt * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return (h & 0xffff) / 65535.0f;
+    };
+    c.Shade(
+        [&](float x, float y) {
+            const int ci = int(x) / kCell, cj = int(y) / kCell;
+            float best = 0;
+            for (int i = ci - 1; i <= ci + 1; ++i)
+                for (int j = cj - 1; j <= cj + 1; ++j) {
+                    if (hash(i, j, 1) > 0.7f) continue; // an empty cell
+                    const float sx = (i + 0.15f + 0.7f * hash(i, j, 2)) * kCell;
+                    const float sy = (j + 0.15f + 0.7f * hash(i, j, 3)) * kCell;
+                    const float size = hash(i, j, 4);
+                    const float r = 0.6f + 1.4f * size * size;
+                    const float d = std::hypot(x - sx, y - sy);
+                    best = std::max(best, (0.35f + 0.65f * size) * std::clamp(r + 0.5f - d, 0.0f, 1.0f));
+                    // The brightest few have a faint glow about them.
+                    if (size > 0.85f) best = std::max(best, 0.25f * (1 - Smooth(0, r * 4, d)));
+                }
+            return best;
+        },
+        kWhite);
+    return c;
+}
+
+// The first story's picture: a ring of towers standing on the island, lit from the halo behind it.
+Canvas TowerIsland() {
+    constexpr float kPi = 3.14159265f;
+    Canvas c(512, 256);
+    const Rgba cliff{0.12f, 0.13f, 0.2f, 1}, ground{0.22f, 0.24f, 0.32f, 1}, rimLight{0.95f, 0.85f, 0.62f, 1};
+    const Rgba stone{0.3f, 0.32f, 0.42f, 1}, farStone{0.2f, 0.21f, 0.3f, 1}, window{1, 0.86f, 0.52f, 1};
+    // Still water under the island, a few lines of its light.
+    for (int k = 0; k < 3; ++k) {
+        const float y0 = 226 + k * 9, half = 170 - k * 45;
+        c.Fill([=](float x, float y) { return Segment(x, y, 256 - half, y0, 256 + half, y0) - 1.2f; },
+               {0.55f, 0.6f, 0.8f, 0.28f - k * 0.07f});
+    }
+    auto top = [](float x, float y) { return (std::hypot((x - 256) / 200, (y - 170) / 34) - 1) * 34; };
+    c.Fill([&](float x, float y) { return std::min(top(x, y), Triangle(x, y, 62, 172, 450, 172, 270, 236)); },
+           cliff);
+    c.Stroke(top, 3, rimLight);
+    c.Fill(top, ground);
+    // Seven towers round an ellipse on the top, an odd number so that the back row shows between the
+    // front one; drawn from the back to the front.
+    struct Tower {
+        float x, y, s;
+    };
+    std::vector<Tower> towers;
+    for (int k = 0; k < 7; ++k) {
+        const float a = kPi / 2 + k * 2 * kPi / 7;
+        const float depth = (std::sin(a) + 1) / 2; // 0 at the back, 1 at the front
+        towers.push_back({256 + 140 * std::cos(a), 166 + 20 * std::sin(a), 0.75f + 0.3f * depth});
+    }
+    std::sort(towers.begin(), towers.end(), [](const Tower& a, const Tower& b) { return a.y < b.y; });
+    for (const Tower& t : towers) {
+        const float w = 10 * t.s, h = 96 * t.s;
+        const float depth = (t.s - 0.75f) / 0.3f;
+        const Rgba body{farStone.r + (stone.r - farStone.r) * depth,
+                        farStone.g + (stone.g - farStone.g) * depth,
+                        farStone.b + (stone.b - farStone.b) * depth, 1};
+        auto shaft = [=](float x, float y) { return RoundedBox(x, y, t.x, t.y - h / 2, w, h / 2, 2); };
+        auto roof = [=](float x, float y) {
+            return Triangle(x, y, t.x - w - 3, t.y - h, t.x + w + 3, t.y - h, t.x, t.y - h - 16 * t.s);
+        };
+        c.Fill([&](float x, float y) { return std::min(shaft(x, y), roof(x, y)) - 1.5f; }, cliff);
+        c.Fill(shaft, body);
+        c.Fill(roof, rimLight);
+        c.Fill(
+            [=](float x, float y) { return RoundedBox(x, y, t.x, t.y - h * 0.72f, w * 0.35f, 5 * t.s, 1); },
+            window);
+    }
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -316,6 +586,22 @@ int main(int argc, char** argv) {
         {"coach/pointing_hand", PointingHand()},
         {"coach/walk_keys", WalkKeys()},
         {"panels/exit", Exit()},
+        {"overlays/turn_left", TurnButton(false)},
+        {"overlays/turn_right", TurnButton(true)},
+        {"overlays/key_a", KeyA()},
+        {"overlays/key_d", KeyD()},
+        {"overlays/key_left", ArrowKey(1)},
+        {"overlays/key_right", ArrowKey(3)},
+        {"overlays/button", ButtonDisc()},
+        {"overlays/pick_up", CarryMark(false)},
+        {"overlays/drop", CarryMark(true)},
+        {"shell/padlock", Padlock()},
+        {"shell/art_piece", ArtPieceMark()},
+        {"shell/pause", Pause()},
+        {"story/halo", Halo()},
+        {"story/ray", Ray()},
+        {"story/stars", Stars()},
+        {"story/tower_island", TowerIsland()},
     };
     for (const auto& [name, canvas] : images) {
         const std::filesystem::path file = out / (std::string(name) + ".png");
