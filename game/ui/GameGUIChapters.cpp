@@ -40,8 +40,7 @@ void GameGUI::InitChapters() {
         }
         view->SetData(levelsData[static_cast<size_t>(i)], i);
         view->OnClicked.Add(this, &GameGUI::OnLevelSelected);
-        if (ScrollViewEventsUpsender* events = view->_events.Get())
-            events->parentScrollRect = _chaptersScroll;
+        view->PassDragsTo(_chaptersScroll);
         _levels.emplace_back(view);
     }
 }

@@ -138,8 +138,18 @@ void LevelView::SetPlayLabel(bool visible) {
     SetActive(_buttonText, visible);
 }
 
+void LevelView::PassDragsTo(const engine::Ref<engine::ScrollRect>& scroll) {
+    for (const auto& events : _events)
+        if (ScrollViewEventsUpsender* e = events.Get()) e->parentScrollRect = scroll;
+}
+
+bool LevelView::Dragged() const {
+    return std::any_of(_events.begin(), _events.end(),
+                       [](const engine::Ref<ScrollViewEventsUpsender>& e) { return e && e->isDragging; });
+}
+
 void LevelView::OnClick() {
-    if (ScrollViewEventsUpsender* events = _events.Get(); events && events->isDragging) return;
+    if (Dragged()) return;
     if (_locked) return;
     OnClicked.Invoke(_id);
 }

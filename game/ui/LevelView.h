@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/rendering/Camera.h"
@@ -49,7 +50,9 @@ public:
     engine::Ref<engine::Transform> _artRectParent;
     engine::Ref<engine::Transform> _previewParent;
     engine::Ref<engine::Camera> _artCamera;
-    engine::Ref<ScrollViewEventsUpsender> _events;
+    // Every part of the tile that takes the pointer's drags, so that a drag begun anywhere on it
+    // scrolls the list.
+    std::vector<engine::Ref<ScrollViewEventsUpsender>> _events;
 
     int _artCollectedCount = 0;
     bool _viewingArt = false;
@@ -58,6 +61,7 @@ public:
     bool _disabledTexts = false;
 
     void SetData(const LevelViewData& levelViewData, int id);
+    void PassDragsTo(const engine::Ref<engine::ScrollRect>& scroll);
     void OnClick();
     void SetSelected();
     void SetDeselected();
@@ -73,5 +77,6 @@ public:
 
 private:
     bool IsNextToPlay() const;
+    bool Dragged() const;
     void SetPlayLabel(bool visible);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "engine/core/Assets.h"
 #include "engine/core/JsonFile.h"
@@ -34,14 +35,50 @@ protected:
         }
         return data;
     }
-    void OpenList(const SaveData& data) {
+    // How the player opens the list and a tile: the mouse, or a pad alone.
+    enum class Hand { Mouse, Pad };
+    static const char* Name(Hand hand) { return hand == Hand::Pad ? "pad" : "mouse"; }
+
+    // From the menu's Chapters button, with a click or with the d-pad and Cross, until the list has
+    // scaled in.
+    void OpenList(const SaveData& data, Hand hand = Hand::Mouse) {
         StoreRecord(data);
         Boot();
         ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
-        gui->OnChaptersButton();
-        h->RunFrames(3);
-        ASSERT_EQ(gui->CurrentScreen(), ActiveScreen::chapters);
-        ASSERT_FALSE(gui->BlockedInput());
+        if (hand == Hand::Pad) {
+            TakePad();
+            PadPress(engine::GamepadButton::DpadDown);
+            SelectByPad(Control("Chapters"), engine::GamepadButton::DpadLeft);
+            PadPress(engine::GamepadButton::South);
+        } else {
+            ClickOn(Control("Chapters"));
+        }
+        ASSERT_TRUE(RunUntil(
+            [&] { return gui->CurrentScreen() == ActiveScreen::chapters && !gui->BlockedInput(); }, 3));
+        // The mouse rests above the tiles, so that none shows as hovered.
+        if (hand == Hand::Mouse) h->Inject([](engine::InputState& s) { s.InjectMouseMove({640, 700}); });
+        h->RunSeconds(0.5);
+    }
+    bool PointerFindsTile(int id) {
+        engine::GameObject* hit = HitAt(ScreenCentre(Tile(id)->gameObject()));
+        return hit && hit->transform()->IsChildOf(Tile(id)->transform());
+    }
+    // Brings the tile into view and opens it as a player does: the list's arrows until a click at the
+    // tile's middle lands on it, then that click; or the d-pad onto it, then Cross.
+    void ChooseTile(int id, Hand hand) {
+        if (hand == Hand::Pad) {
+            for (int i = 0; i < 8 && gui->ChaptersScrollIndex() != id; ++i)
+                PadPress(gui->ChaptersScrollIndex() < id ? engine::GamepadButton::DpadRight
+                                                         : engine::GamepadButton::DpadLeft);
+            ASSERT_EQ(gui->ChaptersScrollIndex(), id);
+            PadPress(engine::GamepadButton::South);
+            return;
+        }
+        const float middle = ScreenCentre(gui->_chaptersViewport->gameObject()).x;
+        for (int i = 0; i < 8 && !PointerFindsTile(id); ++i)
+            ClickOn(Control(ScreenCentre(Tile(id)->gameObject()).x < middle ? "Left" : "Right"));
+        ASSERT_TRUE(PointerFindsTile(id)) << "the arrows do not bring tile " << id << " into view";
+        ClickOn(Tile(id)->gameObject());
     }
     LevelView* Tile(int i) { return gui->_levels.at(static_cast<size_t>(i)).Get(); }
     static bool PlayShown(LevelView* tile) { return tile->_buttonText->activeSelf(); }
@@ -112,7 +149,7 @@ TEST_F(ChapterSelect, AClickChoosesBetweenPlayingOnAndReturningToTheList) {
         data.completedGame = c.completedGame;
         if (c.id < c.started) (*data.levelsProgress)[static_cast<size_t>(c.id)]->mistakes = 2;
         OpenList(data);
-        Tile(c.id)->OnClick();
+        ChooseTile(c.id, Hand::Mouse);
         EXPECT_EQ(gui->ShouldReturnToMenu(), c.returns);
         EXPECT_EQ(settings->saveData.currentLevel, c.id);
         EXPECT_TRUE(gui->BlockedInput()) << "a second click waits";
@@ -126,56 +163,68 @@ TEST_F(ChapterSelect, AClickChoosesBetweenPlayingOnAndReturningToTheList) {
 }
 
 TEST_F(ChapterSelect, AReplayEndsBackOnTheListAndKeepsTheChapterToContinueWith) {
-    OpenList(Progress(3, 4, 3));
-    Tile(1)->OnClick();
-    ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
-    EXPECT_EQ(settings->saveData.currentLevel, 1) << "a reload replays the same chapter";
-    settings->CompleteLevel("level1");
-    gui->EndLevel();
-    bool storySeen = false;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            storySeen |= story->IsStoryActive;
-            return gui->CurrentScreen() == ActiveScreen::chapters && !Covered();
-        },
-        8));
-    EXPECT_FALSE(storySeen) << "no story after a replay";
-    EXPECT_TRUE(gui->chaptersCanvasGO->activeSelf());
-    EXPECT_EQ(Loaded("Chapter1"), nullptr);
-    EXPECT_EQ(settings->saveData.currentLevel, 3);
-    EXPECT_EQ(StoredRecord().currentLevel, 3);
-    EXPECT_FALSE(gui->ShouldReturnToMenu());
-    ASSERT_EQ(gui->_levels.size(), 8u) << "the list is built afresh";
-    EXPECT_TRUE(PlayShown(Tile(3)));
+    for (Hand hand : {Hand::Mouse, Hand::Pad}) {
+        SCOPED_TRACE(Name(hand));
+        OpenList(Progress(3, 4, 3), hand);
+        ChooseTile(1, hand);
+        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
+        EXPECT_EQ(settings->saveData.currentLevel, 1) << "a reload replays the same chapter";
+        settings->CompleteLevel("level1");
+        gui->EndLevel();
+        bool storySeen = false;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                storySeen |= story->IsStoryActive;
+                return gui->CurrentScreen() == ActiveScreen::chapters && !Covered();
+            },
+            8));
+        EXPECT_FALSE(storySeen) << "no story after a replay";
+        EXPECT_TRUE(gui->chaptersCanvasGO->activeSelf());
+        EXPECT_EQ(Loaded("Chapter1"), nullptr);
+        EXPECT_EQ(settings->saveData.currentLevel, 3);
+        EXPECT_EQ(StoredRecord().currentLevel, 3);
+        EXPECT_FALSE(gui->ShouldReturnToMenu());
+        ASSERT_EQ(gui->_levels.size(), 8u) << "the list is built afresh";
+        EXPECT_TRUE(PlayShown(Tile(3)));
 
-    // The list works again: back to the menu with Escape.
-    h->RunFrames(2);
-    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, true); });
-    h->RunFrames(1);
-    h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, false); });
-    h->RunSeconds(1);
-    EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::menu);
-    EXPECT_TRUE(MenuShown());
-    EXPECT_FALSE(gui->chaptersCanvasGO->activeSelf());
-    EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+        // The list works again: back to the menu with Escape, or Circle.
+        h->RunFrames(2);
+        if (hand == Hand::Pad) {
+            PadPress(engine::GamepadButton::East);
+        } else {
+            h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, true); });
+            h->RunFrames(1);
+            h->Inject([](engine::InputState& s) { s.InjectKey(engine::KeyCode::Escape, false); });
+        }
+        h->RunSeconds(1);
+        EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::menu);
+        EXPECT_TRUE(MenuShown());
+        EXPECT_FALSE(gui->chaptersCanvasGO->activeSelf());
+        EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
+        h.reset();
+    }
 }
 
 TEST_F(ChapterSelect, AGameClosedDuringAReplayContinuesWithTheChapterInOrder) {
-    OpenList(Progress(3, 4, 3));
-    Tile(1)->OnClick();
-    ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
-    settings->SaveAll(); // as the replayed chapter saves its steps
-    EXPECT_EQ(StoredRecord().currentLevel, 3) << "the stored record keeps the chapter to continue with";
-    // Closed during the replay and started again.
-    h.reset();
-    Boot();
-    ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
-    EXPECT_EQ(settings->saveData.currentLevel, 3);
+    for (Hand hand : {Hand::Mouse, Hand::Pad}) {
+        SCOPED_TRACE(Name(hand));
+        OpenList(Progress(3, 4, 3), hand);
+        ChooseTile(1, hand);
+        ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
+        settings->SaveAll(); // as the replayed chapter saves its steps
+        EXPECT_EQ(StoredRecord().currentLevel, 3) << "the stored record keeps the chapter to continue with";
+        // Closed during the replay and started again.
+        h.reset();
+        Boot();
+        ASSERT_TRUE(RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && !Covered(); }, 5));
+        EXPECT_EQ(settings->saveData.currentLevel, 3);
+        h.reset();
+    }
 }
 
 TEST_F(ChapterSelect, AReplaysReturnKeepsTheCoverUpUntilTheListIsThere) {
     OpenList(Progress(3, 4, 3));
-    Tile(1)->OnClick();
+    ChooseTile(1, Hand::Mouse);
     ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 6));
     // The chapter's finish covers the screen, then hands over.
     gui->Fade(0, true, true);
@@ -191,26 +240,54 @@ TEST_F(ChapterSelect, AReplaysReturnKeepsTheCoverUpUntilTheListIsThere) {
     EXPECT_FLOAT_EQ(lowest, 1) << "the finished chapter shows while it unloads";
 }
 
-TEST_F(ChapterSelect, ADraggedTileDoesNotOpenAndAPressDoes) {
+TEST_F(ChapterSelect, ADraggedTileScrollsTheListWithoutOpeningAndAPressOpens) {
     OpenList(Progress(3, 4, 3));
-    int clicked = -1;
-    Tile(2)->OnClicked.Add([&](int id) { clicked = id; });
-    ScrollViewEventsUpsender* drag = Tile(2)->_events.Get();
-    ASSERT_NE(drag, nullptr);
-    EXPECT_EQ(drag->parentScrollRect.Get(), gui->_chaptersScroll.Get());
-    engine::PointerEventData e;
-    drag->OnBeginDrag(e);
-    h->RunFrames(2);
-    Tile(2)->OnClick();
-    EXPECT_EQ(clicked, -1) << "dragged for a tenth of a second";
-    drag->OnEndDrag(e);
-    drag->OnBeginDrag(e);
-    Tile(2)->OnClick();
-    EXPECT_EQ(clicked, 2) << "too short to count as a drag";
-    clicked = -1;
-    Tile(6)->OnClicked.Add([&](int id) { clicked = id; });
-    Tile(6)->OnClick();
-    EXPECT_EQ(clicked, -1) << "locked";
+    auto mouse = [&](engine::Vector2 point, std::optional<bool> button = std::nullopt) {
+        h->Inject([=](engine::InputState& s) {
+            s.InjectMouseMove(point);
+            if (button) s.InjectMouseButton(0, *button);
+        });
+        h->RunFrames(1);
+    };
+    auto x = [&](int id) { return ScreenCentre(Tile(id)->gameObject()).x; };
+    auto chosen = [&] { return gui->BlockedInput(); };
+
+    // Pressed on a part of the middle tile and pulled aside over a few frames: its picture (where the
+    // stats show), its bottom row, its name.
+    const struct {
+        const char* part;
+        float dy, dx;
+    } drags[] = {{"picture", 0, -40}, {"bottom row", -170, 40}, {"name", 170, -40}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.part);
+        const int middle = static_cast<int>(std::lround((640 - x(0)) / (x(1) - x(0))));
+        const engine::Vector2 start = ScreenCentre(Tile(middle)->gameObject()) + engine::Vector2(0, d.dy);
+        ASSERT_TRUE(HitAt(start) && HitAt(start)->transform()->IsChildOf(Tile(middle)->transform()));
+        const float before = x(middle);
+        mouse(start);
+        mouse(start, true);
+        for (int i = 1; i <= 4; ++i)
+            mouse(start + engine::Vector2(d.dx * static_cast<float>(i), 0));
+        mouse(start + engine::Vector2(d.dx * 4, 0), false);
+        EXPECT_FALSE(chosen()) << "a drag opens nothing";
+        EXPECT_NEAR(x(middle) - before, d.dx * 4, 20) << "the list follows the drag";
+        h->RunSeconds(1);
+    }
+
+    // A locked tile brought into view takes no click.
+    ChooseTile(5, Hand::Mouse);
+    EXPECT_FALSE(chosen());
+    EXPECT_EQ(settings->saveData.currentLevel, 3);
+
+    // A press that wobbles less than the drag threshold opens its tile.
+    const engine::Vector2 tile = ScreenCentre(Tile(4)->gameObject());
+    ASSERT_TRUE(PointerFindsTile(4));
+    mouse(tile);
+    mouse(tile, true);
+    mouse(tile + engine::Vector2(4, -3));
+    mouse(tile + engine::Vector2(4, -3), false);
+    EXPECT_TRUE(chosen());
+    EXPECT_EQ(settings->saveData.currentLevel, 4);
 }
 
 TEST_F(ChapterSelect, OpeningCentresTheStoredChapterWithRoomForTheEnds) {
@@ -240,24 +317,17 @@ TEST_F(ChapterSelect, OpeningCentresTheStoredChapterWithRoomForTheEnds) {
 }
 
 TEST_F(ChapterSelect, ThePadStepsThroughTheTilesAndCircleGoesBack) {
-    OpenList(Progress(3, 4, 3));
-    auto press = [&](engine::GamepadButton b) {
-        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, true); });
-        h->RunFrames(1);
-        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, false); });
-        h->RunFrames(1);
-    };
-    h->Inject([](engine::InputState& s) { s.InjectGamepadAdded(0, "Pad"); });
-    press(engine::GamepadButton::South);
-    ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::Gamepad);
+    OpenList(Progress(3, 4, 3), Hand::Pad);
     EXPECT_EQ(gui->ChaptersScrollIndex(), 3);
-    press(engine::GamepadButton::DpadRight);
+    EXPECT_TRUE(Tile(3)->_flash->gameObject()->activeSelf()) << "the chapter to play next is selected";
+    PadPress(engine::GamepadButton::DpadRight);
     EXPECT_EQ(gui->ChaptersScrollIndex(), 4) << "one tile per press";
     EXPECT_TRUE(Tile(4)->_flash->gameObject()->activeSelf());
-    press(engine::GamepadButton::DpadLeft);
-    press(engine::GamepadButton::DpadLeft);
+    EXPECT_FALSE(Tile(3)->_flash->gameObject()->activeSelf());
+    PadPress(engine::GamepadButton::DpadLeft);
+    PadPress(engine::GamepadButton::DpadLeft);
     EXPECT_EQ(gui->ChaptersScrollIndex(), 2);
-    press(engine::GamepadButton::East);
+    PadPress(engine::GamepadButton::East);
     EXPECT_EQ(gui->CurrentScreen(), ActiveScreen::menu);
 }
 

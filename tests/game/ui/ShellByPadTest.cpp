@@ -10,40 +10,7 @@ namespace {
 
 using engine::GamepadButton;
 
-class ShellByPad : public ShellTest {
-protected:
-    void Press(GamepadButton b) {
-        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, true); });
-        h->RunFrames(1);
-        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, false); });
-        h->RunFrames(1);
-    }
-    // Plugs a pad in; its first press hands play to it and is no command.
-    void TakePad() {
-        h->Inject([](engine::InputState& s) { s.InjectGamepadAdded(0, "Pad"); });
-        Press(GamepadButton::North);
-        ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::Gamepad);
-        h->RunFrames(2);
-    }
-    engine::GameObject* Selected() const {
-        engine::EventSystem* events = engine::EventSystem::current();
-        return events ? events->currentSelectedGameObject() : nullptr;
-    }
-    static std::string Name(engine::GameObject* go) { return go ? go->name : "nothing"; }
-    // Steps the selection with the d-pad until the control is selected.
-    void SelectByPad(engine::GameObject* control, GamepadButton direction) {
-        ASSERT_NE(control, nullptr);
-        for (int i = 0; i < 8 && Selected() != control; ++i)
-            Press(direction);
-        ASSERT_EQ(Selected(), control) << "selected: " << Name(Selected());
-    }
-    engine::GameObject* Control(const std::string& id) {
-        for (engine::Button* b : h->engine().FindObjectsOfType<engine::Button>(true))
-            if (b->gameObject()->name == id) return b->gameObject();
-        ADD_FAILURE() << "no control " << id;
-        return nullptr;
-    }
-};
+class ShellByPad : public ShellTest {};
 
 TEST_F(ShellByPad, CrossOnTheConsentPanelAcceptsAndTheTutorialStarts) {
     Boot();
@@ -51,7 +18,7 @@ TEST_F(ShellByPad, CrossOnTheConsentPanelAcceptsAndTheTutorialStarts) {
     ASSERT_TRUE(gui->gdprCanvasGO && gui->gdprCanvasGO->activeSelf());
     TakePad();
     ASSERT_NE(Selected(), nullptr) << "the panel selects its button for the pad";
-    Press(GamepadButton::South);
+    PadPress(GamepadButton::South);
     EXPECT_TRUE(StoredRecord().gdprAccepted);
     EXPECT_TRUE(RunUntil([&] { return InChapter("Tutorial"); }, 20));
 }
@@ -63,7 +30,7 @@ TEST_F(ShellByPad, CrossOnPlayEntersTheChapterToPlay) {
     auto* play = Selected()->GetComponent<engine::Selectable>();
     ASSERT_TRUE(play && play->targetGraphic);
     EXPECT_GT(play->targetGraphic->tint().r, 1) << "the pad's selection stands out from the dark buttons";
-    Press(GamepadButton::South);
+    PadPress(GamepadButton::South);
     EXPECT_TRUE(RunUntil([&] { return InChapter("Tutorial"); }, 8));
 }
 
@@ -84,24 +51,24 @@ TEST_F(ShellByPad, ThePadOpensAChapterFromItsTileAndQuitsItFromThePause) {
     TakePad();
 
     // Menu: down from Play to the row of buttons, then left to the chapter list.
-    Press(GamepadButton::DpadDown);
+    PadPress(GamepadButton::DpadDown);
     SelectByPad(Control("Chapters"), GamepadButton::DpadLeft);
-    Press(GamepadButton::South);
+    PadPress(GamepadButton::South);
     ASSERT_TRUE(
         RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::chapters && !gui->BlockedInput(); }, 3));
     h->RunFrames(3);
     EXPECT_EQ(gui->ChaptersScrollIndex(), 1) << "the chapter to play next is chosen";
-    Press(GamepadButton::South);
+    PadPress(GamepadButton::South);
 
     ASSERT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 8)) << "Cross opens the selected tile";
 
     // Pause with Start, down to Quit, and out to the menu.
     h->RunSeconds(0.5);
-    Press(GamepadButton::Start);
+    PadPress(GamepadButton::Start);
     ASSERT_TRUE(gui->IsPaused());
     h->RunFrames(2);
     SelectByPad(Control("QuitButton"), GamepadButton::DpadDown);
-    Press(GamepadButton::South);
+    PadPress(GamepadButton::South);
     EXPECT_TRUE(
         RunUntil([&] { return gui->CurrentScreen() == ActiveScreen::menu && MenuShown() && !Covered(); }, 8));
     EXPECT_FALSE(gui->IsPaused());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/input/InputState.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/RenderSystem.h"
@@ -15,8 +16,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/foundation/GameSettings.h"
 #include "game/input/FirstPersonController.h"
+#include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
 #include "game/levels/StoryManager.h"
 #include "game/ui/GameGUI.h"
@@ -143,6 +146,39 @@ protected:
     void ClickOn(engine::GameObject* element) {
         ASSERT_NE(element, nullptr);
         ClickAt(ScreenCentre(element));
+    }
+    // A pad button pressed for a frame and let go.
+    void PadPress(engine::GamepadButton b) {
+        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, true); });
+        h->RunFrames(1);
+        h->Inject([b](engine::InputState& s) { s.InjectGamepadButton(0, b, false); });
+        h->RunFrames(1);
+    }
+    // Plugs a pad in; its first press hands play to it and is no command.
+    void TakePad() {
+        h->Inject([](engine::InputState& s) { s.InjectGamepadAdded(0, "Pad"); });
+        PadPress(engine::GamepadButton::North);
+        ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::Gamepad);
+        h->RunFrames(2);
+    }
+    static engine::GameObject* Selected() {
+        engine::EventSystem* events = engine::EventSystem::current();
+        return events ? events->currentSelectedGameObject() : nullptr;
+    }
+    static std::string NameOf(engine::GameObject* go) { return go ? go->name : "nothing"; }
+    // Steps the pad's selection with the d-pad until the control is selected.
+    void SelectByPad(engine::GameObject* control, engine::GamepadButton direction) {
+        ASSERT_NE(control, nullptr);
+        for (int i = 0; i < 8 && Selected() != control; ++i)
+            PadPress(direction);
+        ASSERT_EQ(Selected(), control) << "selected: " << NameOf(Selected());
+    }
+    // The button of that name, shown or not.
+    engine::GameObject* Control(const std::string& name) {
+        for (engine::Button* b : h->engine().FindObjectsOfType<engine::Button>(true))
+            if (b->gameObject()->name == name) return b->gameObject();
+        ADD_FAILURE() << "no control " << name;
+        return nullptr;
     }
 
     engine::NullDevice device_{1280, 720};
