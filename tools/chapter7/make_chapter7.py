@@ -363,6 +363,13 @@ def ring_tower(o, towers):
                              {"type": "MeshRenderer", "materials": [g.material("PlanetariumMaze")]}]})
     for i, (at, size) in enumerate(walls):
         o.append(g.obj(f"mazeWall{i}", "Wall", at, scale=size, parent="maze", components=[{"type": "BoxCollider"}]))
+    # While the maze stands, night closes round the ring tower's room, as dark as the walls: against the
+    # light sky their outlines would show the way without a ping. It goes with the maze at the crystal.
+    night = [("West", [-29, 22, 3], [0.5, 44, 72]), ("East", [29, 22, 3], [0.5, 44, 72]),
+             ("North", [0, 22, 38.5], [58.5, 44, 0.5]), ("South", [0, 22, -31.5], [58.5, 44, 0.5]),
+             ("Top", [0, 43, 3], [58.5, 0.5, 72])]
+    for side, at, size in night:
+        o.append(g.block(f"mazeNight{side}", "Night", at, size, "PlanetariumNight", parent="maze", collider=False))
     fence = [("fenceS", [0, 1.5, MAZE_Z - 1], [28, 3, 1]), ("fenceW", [-14, 1.5, 190.5], [1, 3, 18]),
              ("fenceE", [14, 1.5, 190.5], [1, 3, 18])]
     # Under the object whose dissolve switches itself off at its end, so that the way opens with it.
