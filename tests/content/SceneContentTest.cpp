@@ -141,6 +141,8 @@ TEST_P(SceneContentTest, PicturesThePlayerReadsAreGlyphs) {
             ExpectGlyph(ObjectOf(tile->_lock), NameOf(tile) + "'s lock");
             ExpectGlyph(ObjectOf(tile->_pieceIcon), NameOf(tile) + "'s art-piece mark");
         }
+        if (auto* toggle = dynamic_cast<engine::Toggle*>(c))
+            ExpectGlyph(ObjectOf(toggle->graphic), NameOf(toggle) + "'s mark");
         if (auto* shell = dynamic_cast<GameGUI*>(c))
             ExpectGlyph(ObjectOf(shell->pauseButton), "the pause button");
         if (auto* laser = dynamic_cast<LaserUIController*>(c)) {

@@ -448,6 +448,17 @@ float Smooth(float edge0, float edge1, float v) {
     return t * t * (3 - 2 * t);
 }
 
+// The tick of a switched-on toggle in the settings.
+Canvas Tick() {
+    Canvas c(64, 64);
+    auto tick = [](float x, float y) {
+        return std::min(Segment(x, y, 14, 34, 27, 47), Segment(x, y, 27, 47, 51, 17));
+    };
+    c.Fill([&](float x, float y) { return tick(x, y) - 8; }, kShade);
+    c.Fill([&](float x, float y) { return tick(x, y) - 5; }, kWhite);
+    return c;
+}
+
 // The story's halo: a glow bright at its heart and fading to nothing at its rim.
 Canvas Halo() {
     Canvas c(256, 256);
@@ -598,6 +609,7 @@ int main(int argc, char** argv) {
         {"shell/padlock", Padlock()},
         {"shell/art_piece", ArtPieceMark()},
         {"shell/pause", Pause()},
+        {"shell/tick", Tick()},
         {"story/halo", Halo()},
         {"story/ray", Ray()},
         {"story/stars", Stars()},
