@@ -38,7 +38,7 @@ void Canvas::Stroke(const Distance& shape, float width, Rgba color) {
     Fill([&](float x, float y) { return std::fabs(shape(x, y)) - width * 0.5f; }, color);
 }
 
-bool Canvas::Save(const std::string& path) const {
+std::vector<unsigned char> Canvas::Bytes() const {
     std::vector<unsigned char> bytes(pixels_.size());
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         const float a = pixels_[i + 3];
@@ -48,6 +48,11 @@ bool Canvas::Save(const std::string& path) const {
         }
         bytes[i + 3] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
     }
+    return bytes;
+}
+
+bool Canvas::Save(const std::string& path) const {
+    const std::vector<unsigned char> bytes = Bytes();
     return stbi_write_png(path.c_str(), width_, height_, 4, bytes.data(), width_ * 4) != 0;
 }
 

@@ -26,6 +26,8 @@ public:
     void Stroke(const Distance& shape, float width, Rgba color);
     // Paints the colour with a coverage from 0 to 1 given per pixel centre, for soft light.
     void Shade(const std::function<float(float x, float y)>& coverage, Rgba color);
+    // The image as straight (not premultiplied) RGBA bytes, row by row from the top.
+    std::vector<unsigned char> Bytes() const;
     // Writes a PNG; false when the file cannot be written.
     bool Save(const std::string& path) const;
 

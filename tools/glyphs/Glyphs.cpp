@@ -1,0 +1,610 @@
+// The interface's glyph images: the gamepad overlay's (gamepad/), the tutorial coach's
+// how-to pictures (coach/), the puzzle panels' buttons (panels/), the close-up overlays' buttons and
+// key hints (overlays/), the shell's marks (shell/) and the story interlude's backdrop and pictures
+// (story/).
+// Every glyph is white or coloured on transparent so the interface can tint it; the same code always
+// gives the same files.
+#include "tools/glyphs/Glyphs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace glyphs {
+namespace {
+
+constexpr Rgba kWhite{1, 1, 1, 1};
+constexpr Rgba kShade{0.05f, 0.05f, 0.07f, 0.7f};
+constexpr Rgba kKey{0.13f, 0.13f, 0.16f, 1};
+constexpr Rgba kRim{0.86f, 0.86f, 0.9f, 1};
+
+// The selection frame: a white band inside a dark one, so it reads on light and dark panels and
+// leaves the selected cell itself uncovered.
+Canvas Frame() {
+    Canvas c(128, 128);
+    auto box = [](float x, float y) { return RoundedBox(x, y, 64, 64, 58, 58, 14); };
+    c.Stroke(box, 11, kShade);
+    c.Stroke(box, 6, kWhite);
+    return c;
+}
+
+// An arrow pointing up; the overlay turns it for the other sides and tints it.
+Canvas Arrow() {
+    Canvas c(64, 64);
+    c.Fill([](float x, float y) { return Triangle(x, y, 32, 12, 53, 46, 11, 46) - 2; }, kWhite);
+    return c;
+}
+
+// The disc behind an arrow: mid grey, so black, red and white arrows all stand out on it.
+Canvas ArrowBadge() {
+    Canvas c(64, 64);
+    auto disc = [](float x, float y) { return Circle(x, y, 32, 32, 29); };
+    c.Fill(disc, {0.55f, 0.56f, 0.6f, 0.9f});
+    c.Stroke(disc, 3, kWhite);
+    return c;
+}
+
+// A round face button with its symbol.
+Canvas FaceButton(char symbol) {
+    Canvas c(64, 64);
+    auto disc = [](float x, float y) { return Circle(x, y, 32, 32, 29); };
+    c.Fill(disc, kKey);
+    c.Stroke(disc, 3, kRim);
+    switch (symbol) {
+    case 'x': {
+        const Rgba blue{0.55f, 0.75f, 1, 1};
+        c.Fill([](float x, float y) { return Segment(x, y, 21, 21, 43, 43) - 3.5f; }, blue);
+        c.Fill([](float x, float y) { return Segment(x, y, 43, 21, 21, 43) - 3.5f; }, blue);
+        break;
+    }
+    case 'o':
+        c.Stroke([](float x, float y) { return Circle(x, y, 32, 32, 12); }, 6, {1, 0.45f, 0.45f, 1});
+        break;
+    case 's':
+        c.Stroke([](float x, float y) { return RoundedBox(x, y, 32, 32, 12, 12, 2); }, 6,
+                 {1, 0.6f, 0.85f, 1});
+        break;
+    case 't':
+        c.Stroke([](float x, float y) { return Triangle(x, y, 32, 17, 46, 42, 18, 42); }, 6,
+                 {0.45f, 0.9f, 0.65f, 1});
+        break;
+    }
+    return c;
+}
+
+// A shoulder button without its label (the overlay writes "L1", "R1" and so on over it).
+Canvas Shoulder() {
+    Canvas c(96, 56);
+    auto key = [](float x, float y) { return RoundedBox(x, y, 48, 28, 44, 24, 14); };
+    c.Fill(key, kKey);
+    c.Stroke(key, 3, kRim);
+    return c;
+}
+
+// The d-pad: a dark cross with a light arrow on each arm.
+Canvas Dpad() {
+    Canvas c(128, 128);
+    auto cross = [](float x, float y) {
+        return std::min(RoundedBox(x, y, 64, 64, 20, 58, 8), RoundedBox(x, y, 64, 64, 58, 20, 8));
+    };
+    c.Fill(cross, kKey);
+    c.Stroke(cross, 3, kRim);
+    const Rgba mark{0.75f, 0.75f, 0.8f, 1};
+    c.Fill([](float x, float y) { return Triangle(x, y, 64, 14, 75, 30, 53, 30); }, mark);
+    c.Fill([](float x, float y) { return Triangle(x, y, 64, 114, 75, 98, 53, 98); }, mark);
+    c.Fill([](float x, float y) { return Triangle(x, y, 14, 64, 30, 53, 30, 75); }, mark);
+    c.Fill([](float x, float y) { return Triangle(x, y, 114, 64, 98, 53, 98, 75); }, mark);
+    return c;
+}
+
+// The glow on the d-pad arm that the help points at.
+Canvas DpadGlow() {
+    Canvas c(64, 64);
+    for (int ring = 0; ring < 6; ++ring) {
+        const float r = 29 - ring * 3.5f;
+        c.Fill([r](float x, float y) { return Circle(x, y, 32, 32, r); }, {1, 1, 1, 0.22f});
+    }
+    return c;
+}
+
+// A warm disc that a "?" is written over: the lit state of the hint button and the panels' help
+// buttons, bright enough to read as "help is here".
+Canvas HelpLit() {
+    Canvas c(96, 96);
+    for (int ring = 0; ring < 4; ++ring) {
+        const float r = 46 - ring * 2.5f;
+        c.Fill([r](float x, float y) { return Circle(x, y, 48, 48, r); }, {1, 0.85f, 0.4f, 0.18f});
+    }
+    auto disc = [](float x, float y) { return Circle(x, y, 48, 48, 36); };
+    c.Fill(disc, {1, 0.93f, 0.62f, 1});
+    c.Stroke(disc, 4, {1, 1, 1, 1});
+    return c;
+}
+
+// The pad's body in outline, scaled by s about its top-left corner at (ox, oy); 128 x 96 at s = 1.
+float PadBody(float x, float y, float ox, float oy, float s) {
+    x = (x - ox) / s, y = (y - oy) / s;
+    return std::min(
+               {RoundedBox(x, y, 64, 40, 46, 20, 18), Circle(x, y, 30, 60, 18), Circle(x, y, 98, 60, 18)}) *
+           s;
+}
+
+// A pad in outline: body, grips, d-pad and two face buttons, shown when the pad takes over.
+Canvas PadIcon() {
+    Canvas c(128, 96);
+    auto body = [](float x, float y) { return PadBody(x, y, 0, 0, 1); };
+    c.Fill(body, kShade);
+    c.Stroke(body, 5, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 36, 42, 11, 3.5f, 1); }, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 36, 42, 3.5f, 11, 1); }, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 88, 36, 5); }, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 100, 48, 5); }, kWhite);
+    return c;
+}
+
+// A thumbstick seen from above: a dark well, the light cap and its grip ring.
+void DrawStick(Canvas& c, float cx, float cy, float r) {
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r); }, kKey);
+    c.Stroke([=](float x, float y) { return Circle(x, y, cx, cy, r); }, r * 0.08f, kRim);
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r * 0.62f); }, kRim);
+    c.Stroke([=](float x, float y) { return Circle(x, y, cx, cy, r * 0.42f); }, r * 0.07f, kKey);
+}
+
+// A key cap with an arrow on it pointing up (0), left (1), down (2) or right (3).
+void DrawArrowKey(Canvas& c, float cx, float cy, float half, int side) {
+    c.Fill([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); }, kKey);
+    c.Stroke([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); },
+             half * 0.1f, kRim);
+    const float a = half * 0.45f;
+    const float tips[4][6] = {{0, -a, a, a * 0.6f, -a, a * 0.6f},
+                              {-a, 0, a * 0.6f, -a, a * 0.6f, a},
+                              {0, a, a, -a * 0.6f, -a, -a * 0.6f},
+                              {a, 0, -a * 0.6f, -a, -a * 0.6f, a}};
+    const float* t = tips[side];
+    c.Fill(
+        [=](float x, float y) {
+            return Triangle(x, y, cx + t[0], cy + t[1], cx + t[2], cy + t[3], cx + t[4], cy + t[5]);
+        },
+        kWhite);
+}
+
+// The four walking keys, one above three, each with its direction.
+void DrawWalkKeys(Canvas& c, float cx, float cy, float half) {
+    const float step = half * 2.3f;
+    DrawArrowKey(c, cx, cy - step / 2, half, 0);
+    DrawArrowKey(c, cx - step, cy + step / 2, half, 1);
+    DrawArrowKey(c, cx, cy + step / 2, half, 2);
+    DrawArrowKey(c, cx + step, cy + step / 2, half, 3);
+}
+
+// A fingertip pressing the glass: a soft ring of contact round a bright pad.
+void DrawFingertip(Canvas& c, float cx, float cy, float r) {
+    for (int ring = 0; ring < 4; ++ring)
+        c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r - ring * r * 0.12f); },
+               {1, 1, 1, 0.15f});
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r * 0.5f); }, kWhite);
+}
+
+// A double-headed arrow across, for a swipe.
+void DrawSwipe(Canvas& c, float cx, float cy, float half) {
+    c.Fill([=](float x, float y) { return Segment(x, y, cx - half * 0.7f, cy, cx + half * 0.7f, cy) - 2.5f; },
+           kWhite);
+    c.Fill(
+        [=](float x, float y) {
+            return Triangle(x, y, cx - half, cy, cx - half * 0.65f, cy - 8, cx - half * 0.65f, cy + 8);
+        },
+        kWhite);
+    c.Fill(
+        [=](float x, float y) {
+            return Triangle(x, y, cx + half, cy, cx + half * 0.65f, cy - 8, cx + half * 0.65f, cy + 8);
+        },
+        kWhite);
+}
+
+// The coach's how-to for touch: the joystick on the left to walk, a finger swiping on the right to look.
+Canvas HowToTouch() {
+    Canvas c(160, 160);
+    auto ring = [](float x, float y) { return Circle(x, y, 42, 96, 32); };
+    c.Fill(ring, kShade);
+    c.Stroke(ring, 4, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 42, 96, 14); }, kWhite);
+    DrawFingertip(c, 118, 96, 26);
+    DrawSwipe(c, 118, 52, 34);
+    return c;
+}
+
+// The coach's how-to for keyboard and mouse: the walking keys and a mouse beside them.
+Canvas HowToKeyboardMouse() {
+    Canvas c(160, 160);
+    DrawWalkKeys(c, 52, 96, 13);
+    auto mouse = [](float x, float y) { return RoundedBox(x, y, 126, 84, 24, 38, 22); };
+    c.Fill(mouse, kShade);
+    c.Stroke(mouse, 4, kWhite);
+    c.Fill([](float x, float y) { return Segment(x, y, 102, 76, 150, 76) - 1.5f; }, kWhite);
+    c.Fill([](float x, float y) { return Segment(x, y, 126, 46, 126, 76) - 1.5f; }, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 126, 62, 3.5f, 8, 3); }, kWhite);
+    return c;
+}
+
+// The coach's how-to for the pad: the pad with both sticks marked, one to look and one to walk.
+Canvas HowToPad() {
+    Canvas c(160, 160);
+    auto body = [](float x, float y) { return PadBody(x, y, 4, 32, 1.19f); };
+    c.Fill(body, kShade);
+    c.Stroke(body, 5, kWhite);
+    DrawStick(c, 54, 96, 15);
+    DrawStick(c, 106, 96, 15);
+    return c;
+}
+
+// One stick of the look and move exercises' pad picture.
+Canvas Stick() {
+    Canvas c(96, 96);
+    DrawStick(c, 48, 48, 42);
+    return c;
+}
+
+// The finger of the touch exercises.
+Canvas Fingertip() {
+    Canvas c(96, 96);
+    DrawFingertip(c, 48, 48, 44);
+    return c;
+}
+
+// A hand pointing with its forefinger, the tip in the top-left corner where the picture is pinned, for
+// the tutorial panel's drawing demonstrations.
+Canvas PointingHand() {
+    Canvas c(96, 96);
+    auto hand = [](float x, float y) {
+        return std::min({Segment(x, y, 16, 14, 36, 50) - 11, Circle(x, y, 58, 66, 25),
+                         Segment(x, y, 50, 44, 76, 50) - 9});
+    };
+    c.Fill([&](float x, float y) { return hand(x, y) - 3; }, kKey);
+    c.Fill(hand, kWhite);
+    return c;
+}
+
+// The walking keys of the move exercise, in the picture's 5:3 frame.
+Canvas WalkKeys() {
+    Canvas c(200, 120);
+    DrawWalkKeys(c, 100, 62, 22);
+    return c;
+}
+
+// A panel's exit: a turning-back arrow on a dark disc, the way the player came.
+Canvas Exit() {
+    Canvas c(96, 96);
+    auto disc = [](float x, float y) { return Circle(x, y, 48, 48, 42); };
+    c.Fill(disc, kKey);
+    c.Stroke(disc, 4, kRim);
+    // Up the right leg, over the top and down into the head on the left.
+    c.Fill([](float x, float y) { return Segment(x, y, 64, 52, 64, 70) - 4; }, kWhite);
+    c.Fill([](float x, float y) { return std::max(std::fabs(Circle(x, y, 48, 52, 16)) - 4, y - 52); },
+           kWhite);
+    c.Fill([](float x, float y) { return Triangle(x, y, 20, 50, 44, 50, 32, 68); }, kWhite);
+    return c;
+}
+
+// The disc that the close-up overlays' buttons sit on, as the panels' exit does.
+void DrawButtonDisc(Canvas& c, float cx, float cy, float r) {
+    c.Fill([=](float x, float y) { return Circle(x, y, cx, cy, r); }, kKey);
+    c.Stroke([=](float x, float y) { return Circle(x, y, cx, cy, r); }, r * 0.09f, kRim);
+}
+
+// A round arrow turning anticlockwise (or clockwise when mirrored) about (cx, cy): the ring open at
+// the top, its head at the end of the turn.
+void DrawTurnArrow(Canvas& c, float cx, float cy, float r, float thick, bool clockwise) {
+    constexpr float kPi = 3.14159265f;
+    const float gap = 38 * kPi / 180; // half the opening, about the top
+    const float endAngle = -kPi / 2 + gap;
+    const float ex = cx + r * std::cos(endAngle), ey = cy + r * std::sin(endAngle);
+    const float sx = cx - r * std::cos(endAngle);
+    auto mirror = [=](float x) { return clockwise ? 2 * cx - x : x; };
+    c.Fill(
+        [=](float x, float y) {
+            x = mirror(x);
+            const float a = std::atan2(y - cy, x - cx);
+            if (std::fabs(a + kPi / 2) < gap)
+                return std::min(std::hypot(x - ex, y - ey), std::hypot(x - sx, y - ey)) - thick / 2;
+            return std::fabs(Circle(x, y, cx, cy, r)) - thick / 2;
+        },
+        kWhite);
+    // The head points along the turn at the ring's end: up and to the left for an anticlockwise turn.
+    const float tx = std::sin(endAngle), ty = -std::cos(endAngle);
+    const float nx = std::cos(endAngle), ny = std::sin(endAngle);
+    const float len = thick * 1.9f, half = thick * 1.45f;
+    c.Fill(
+        [=](float x, float y) {
+            x = mirror(x);
+            return Triangle(x, y, ex + tx * len, ey + ty * len, ex + nx * half, ey + ny * half,
+                            ex - nx * half, ey - ny * half);
+        },
+        kWhite);
+}
+
+// A turning button of the close-up overlays: the rotating stones and the laser catchers turn by it.
+Canvas TurnButton(bool clockwise) {
+    Canvas c(96, 96);
+    DrawButtonDisc(c, 48, 48, 42);
+    DrawTurnArrow(c, 48, 50, 22, 8, clockwise);
+    return c;
+}
+
+// A key cap as the walking keys have it, for the laser overlay's key hints.
+void DrawKeyCap(Canvas& c, float cx, float cy, float half) {
+    c.Fill([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); }, kKey);
+    c.Stroke([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); },
+             half * 0.1f, kRim);
+}
+
+// The key A: two legs meeting at the top and the bar between them.
+Canvas KeyA() {
+    Canvas c(64, 64);
+    DrawKeyCap(c, 32, 32, 28);
+    c.Fill(
+        [](float x, float y) {
+            return std::min({Segment(x, y, 21, 46, 32, 18), Segment(x, y, 32, 18, 43, 46),
+                             Segment(x, y, 25.5f, 36, 38.5f, 36)}) -
+                   3.5f;
+        },
+        kWhite);
+    return c;
+}
+
+// The key D: the upright and the round side.
+Canvas KeyD() {
+    Canvas c(64, 64);
+    DrawKeyCap(c, 32, 32, 28);
+    c.Fill(
+        [](float x, float y) {
+            const float bow = x >= 30 ? std::fabs(Circle(x, y, 30, 32, 14))
+                                      : std::min(std::hypot(x - 30, y - 18), std::hypot(x - 30, y - 46));
+            return std::min({Segment(x, y, 23, 18, 23, 46), Segment(x, y, 23, 18, 30, 18),
+                             Segment(x, y, 23, 46, 30, 46), bow}) -
+                   3.5f;
+        },
+        kWhite);
+    return c;
+}
+
+// An arrow key pointing left (1) or right (3).
+Canvas ArrowKey(int side) {
+    Canvas c(64, 64);
+    DrawArrowKey(c, 32, 32, 28, side);
+    return c;
+}
+
+// The crystal box's button, under its pick-up or drop mark.
+Canvas ButtonDisc() {
+    Canvas c(96, 96);
+    DrawButtonDisc(c, 48, 48, 42);
+    return c;
+}
+
+// The crystal box's marks, drawn to sit on its button: an arrow lifting the box (pick up), or setting it
+// down on the ground (drop).
+Canvas CarryMark(bool drop) {
+    Canvas c(96, 96);
+    const float boxY = drop ? 55 : 62;
+    c.Stroke([=](float x, float y) { return RoundedBox(x, y, 48, boxY, 12, 12, 2); }, 5, kWhite);
+    if (drop) {
+        c.Fill([](float x, float y) { return Segment(x, y, 48, 14, 48, 28) - 3; }, kWhite);
+        c.Fill([](float x, float y) { return Triangle(x, y, 48, 39, 38, 27, 58, 27); }, kWhite);
+        c.Fill([](float x, float y) { return Segment(x, y, 28, 74, 68, 74) - 2.5f; }, kWhite);
+    } else {
+        c.Fill([](float x, float y) { return Triangle(x, y, 48, 14, 38, 27, 58, 27); }, kWhite);
+        c.Fill([](float x, float y) { return Segment(x, y, 48, 26, 48, 42) - 3; }, kWhite);
+    }
+    return c;
+}
+
+// The padlock of a chapter not yet open: the shackle over the body, a keyhole cut into it.
+Canvas Padlock() {
+    Canvas c(128, 128);
+    auto shackle = [](float x, float y) {
+        const float arch = std::max(std::fabs(Circle(x, y, 64, 54, 25)) - 7, y - 54);
+        return std::min({arch, Segment(x, y, 39, 54, 39, 66) - 7, Segment(x, y, 89, 54, 89, 66) - 7});
+    };
+    auto body = [](float x, float y) { return RoundedBox(x, y, 64, 88, 40, 30, 8); };
+    c.Fill([&](float x, float y) { return std::min(shackle(x, y), body(x, y)) - 3; }, kShade);
+    c.Fill(shackle, kWhite);
+    c.Fill(body, kWhite);
+    c.Fill([](float x,
+              float y) { return std::min(Circle(x, y, 64, 82, 8), Segment(x, y, 64, 84, 64, 101) - 4); },
+           kKey);
+    return c;
+}
+
+// The art-piece mark: a framed picture, hills under a sun, in the bottom row of a chapter's card.
+Canvas ArtPieceMark() {
+    Canvas c(64, 64);
+    auto frame = [](float x, float y) { return RoundedBox(x, y, 32, 32, 27, 23, 3); };
+    auto inside = [](float x, float y) { return RoundedBox(x, y, 32, 32, 20, 16, 1); };
+    c.Fill(frame, kShade);
+    c.Stroke([](float x, float y) { return RoundedBox(x, y, 32, 32, 24, 20, 2); }, 6, kWhite);
+    auto clip = [&](float d, float x, float y) { return std::max(d, inside(x, y)); };
+    c.Fill([&](float x, float y) { return clip(Circle(x, y, 24, 58, 22), x, y); }, {1, 1, 1, 0.75f});
+    c.Fill([&](float x, float y) { return clip(Circle(x, y, 46, 62, 22), x, y); }, kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 42, 25, 5); }, kWhite);
+    return c;
+}
+
+// The pause sign on the in-chapter button: two upright bars on the dark disc.
+Canvas Pause() {
+    Canvas c(96, 96);
+    DrawButtonDisc(c, 48, 48, 42);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 38, 48, 6, 19, 2); }, kWhite);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 58, 48, 6, 19, 2); }, kWhite);
+    return c;
+}
+
+float Smooth(float edge0, float edge1, float v) {
+    const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// The tick of a switched-on toggle in the settings.
+Canvas Tick() {
+    Canvas c(64, 64);
+    auto tick = [](float x, float y) {
+        return std::min(Segment(x, y, 14, 34, 27, 47), Segment(x, y, 27, 47, 51, 17));
+    };
+    c.Fill([&](float x, float y) { return tick(x, y) - 8; }, kShade);
+    c.Fill([&](float x, float y) { return tick(x, y) - 5; }, kWhite);
+    return c;
+}
+
+// The story's halo: a glow bright at its heart and fading to nothing at its rim.
+Canvas Halo() {
+    Canvas c(256, 256);
+    c.Shade(
+        [](float x, float y) {
+            const float r = std::hypot(x - 128, y - 128) / 126;
+            const float glow = (1 - Smooth(0, 1, r)) * (1 - Smooth(0, 1, r));
+            return glow * 0.75f + (1 - Smooth(0.05f, 0.3f, r)) * 0.25f;
+        },
+        kWhite);
+    return c;
+}
+
+// A ray of light falling from above: soft across, strongest near the top, gone by the bottom.
+Canvas Ray() {
+    Canvas c(64, 512);
+    c.Shade(
+        [](float x, float y) {
+            const float across = (x - 32) / 14;
+            const float v = y / 512;
+            return std::exp(-across * across) * Smooth(0, 0.12f, v) * (1 - Smooth(0.25f, 1, v));
+        },
+        kWhite);
+    return c;
+}
+
+// The star field behind the story: one star at most in each cell of a jittered grid, of a size and
+// brightness that the cell's number decides, so the same stars come out on every run.
+Canvas Stars() {
+    constexpr int kCell = 25;
+    Canvas c(700, 400);
+    auto hash = [](int i, int j, unsigned salt) {
+        unsigned h = unsigned(i) * 73856093u ^ unsigned(j) * 19349663u ^ salt * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return (h & 0xffff) / 65535.0f;
+    };
+    c.Shade(
+        [&](float x, float y) {
+            const int ci = int(x) / kCell, cj = int(y) / kCell;
+            float best = 0;
+            for (int i = ci - 1; i <= ci + 1; ++i)
+                for (int j = cj - 1; j <= cj + 1; ++j) {
+                    if (hash(i, j, 1) > 0.7f) continue; // an empty cell
+                    const float sx = (i + 0.15f + 0.7f * hash(i, j, 2)) * kCell;
+                    const float sy = (j + 0.15f + 0.7f * hash(i, j, 3)) * kCell;
+                    const float size = hash(i, j, 4);
+                    const float r = 0.6f + 1.4f * size * size;
+                    const float d = std::hypot(x - sx, y - sy);
+                    best = std::max(best, (0.35f + 0.65f * size) * std::clamp(r + 0.5f - d, 0.0f, 1.0f));
+                    // The brightest few have a faint glow about them.
+                    if (size > 0.85f) best = std::max(best, 0.25f * (1 - Smooth(0, r * 4, d)));
+                }
+            return best;
+        },
+        kWhite);
+    return c;
+}
+
+// The first story's picture: a ring of towers standing on the island, lit from the halo behind it.
+Canvas TowerIsland() {
+    constexpr float kPi = 3.14159265f;
+    Canvas c(512, 256);
+    const Rgba cliff{0.12f, 0.13f, 0.2f, 1}, ground{0.22f, 0.24f, 0.32f, 1}, rimLight{0.95f, 0.85f, 0.62f, 1};
+    const Rgba stone{0.3f, 0.32f, 0.42f, 1}, farStone{0.2f, 0.21f, 0.3f, 1}, window{1, 0.86f, 0.52f, 1};
+    // Still water under the island, a few lines of its light.
+    for (int k = 0; k < 3; ++k) {
+        const float y0 = 226 + k * 9, half = 170 - k * 45;
+        c.Fill([=](float x, float y) { return Segment(x, y, 256 - half, y0, 256 + half, y0) - 1.2f; },
+               {0.55f, 0.6f, 0.8f, 0.28f - k * 0.07f});
+    }
+    auto top = [](float x, float y) { return (std::hypot((x - 256) / 200, (y - 170) / 34) - 1) * 34; };
+    c.Fill([&](float x, float y) { return std::min(top(x, y), Triangle(x, y, 62, 172, 450, 172, 270, 236)); },
+           cliff);
+    c.Stroke(top, 3, rimLight);
+    c.Fill(top, ground);
+    // Seven towers round an ellipse on the top, an odd number so that the back row shows between the
+    // front one; drawn from the back to the front.
+    struct Tower {
+        float x, y, s;
+    };
+    std::vector<Tower> towers;
+    for (int k = 0; k < 7; ++k) {
+        const float a = kPi / 2 + k * 2 * kPi / 7;
+        const float depth = (std::sin(a) + 1) / 2; // 0 at the back, 1 at the front
+        towers.push_back({256 + 140 * std::cos(a), 166 + 20 * std::sin(a), 0.75f + 0.3f * depth});
+    }
+    std::sort(towers.begin(), towers.end(), [](const Tower& a, const Tower& b) { return a.y < b.y; });
+    for (const Tower& t : towers) {
+        const float w = 10 * t.s, h = 96 * t.s;
+        const float depth = (t.s - 0.75f) / 0.3f;
+        const Rgba body{farStone.r + (stone.r - farStone.r) * depth,
+                        farStone.g + (stone.g - farStone.g) * depth,
+                        farStone.b + (stone.b - farStone.b) * depth, 1};
+        auto shaft = [=](float x, float y) { return RoundedBox(x, y, t.x, t.y - h / 2, w, h / 2, 2); };
+        auto roof = [=](float x, float y) {
+            return Triangle(x, y, t.x - w - 3, t.y - h, t.x + w + 3, t.y - h, t.x, t.y - h - 16 * t.s);
+        };
+        c.Fill([&](float x, float y) { return std::min(shaft(x, y), roof(x, y)) - 1.5f; }, cliff);
+        c.Fill(shaft, body);
+        c.Fill(roof, rimLight);
+        c.Fill(
+            [=](float x, float y) { return RoundedBox(x, y, t.x, t.y - h * 0.72f, w * 0.35f, 5 * t.s, 1); },
+            window);
+    }
+    return c;
+}
+
+} // namespace
+
+std::vector<Glyph> AllGlyphs() {
+    return {
+        {"gamepad/frame", Frame()},
+        {"gamepad/arrow", Arrow()},
+        {"gamepad/arrow_badge", ArrowBadge()},
+        {"gamepad/button_cross", FaceButton('x')},
+        {"gamepad/button_circle", FaceButton('o')},
+        {"gamepad/button_square", FaceButton('s')},
+        {"gamepad/button_triangle", FaceButton('t')},
+        {"gamepad/shoulder", Shoulder()},
+        {"gamepad/dpad", Dpad()},
+        {"gamepad/dpad_glow", DpadGlow()},
+        {"gamepad/help_lit", HelpLit()},
+        {"gamepad/pad_icon", PadIcon()},
+        {"coach/howto_touch", HowToTouch()},
+        {"coach/howto_keyboard_mouse", HowToKeyboardMouse()},
+        {"coach/howto_pad", HowToPad()},
+        {"coach/stick", Stick()},
+        {"coach/fingertip", Fingertip()},
+        {"coach/pointing_hand", PointingHand()},
+        {"coach/walk_keys", WalkKeys()},
+        {"panels/exit", Exit()},
+        {"overlays/turn_left", TurnButton(false)},
+        {"overlays/turn_right", TurnButton(true)},
+        {"overlays/key_a", KeyA()},
+        {"overlays/key_d", KeyD()},
+        {"overlays/key_left", ArrowKey(1)},
+        {"overlays/key_right", ArrowKey(3)},
+        {"overlays/button", ButtonDisc()},
+        {"overlays/pick_up", CarryMark(false)},
+        {"overlays/drop", CarryMark(true)},
+        {"shell/padlock", Padlock()},
+        {"shell/art_piece", ArtPieceMark()},
+        {"shell/pause", Pause()},
+        {"shell/tick", Tick()},
+        {"story/halo", Halo()},
+        {"story/ray", Ray()},
+        {"story/stars", Stars()},
+        {"story/tower_island", TowerIsland()},
+    };
+}
+
+} // namespace glyphs
