@@ -10,6 +10,8 @@
 #include "game/levels/StoryManager.h"
 #include "game/levels/TutorialManager.h"
 #include "game/puzzles/PuzzleBase.h"
+#include "game/ui/GamepadUIController.h"
+#include "game/ui/LaserCannonTouchController.h"
 #include "game/ui/LaserUIController.h"
 #include "game/ui/LevelView.h"
 #include "game/ui/PickableUIController.h"
@@ -152,6 +154,9 @@ TEST_P(SceneContentTest, PicturesThePlayerReadsAreGlyphs) {
             for (const auto& touch : laser->_touch)
                 ExpectGlyph(ObjectOf(touch), NameOf(laser) + "'s touch hint");
         }
+        if (auto* cannon = dynamic_cast<LaserCannonTouchController*>(c))
+            for (const auto* side : {&cannon->_buttonsLeft, &cannon->_buttonsRight})
+                ExpectGlyph(ObjectOf(*side), NameOf(cannon) + "'s fire and exit buttons");
         if (auto* stones = dynamic_cast<StoneUIController*>(c))
             for (const auto& follow : stones->_follow)
                 ExpectGlyph(ObjectOf(follow), NameOf(stones) + "'s turning buttons");
@@ -175,6 +180,18 @@ TEST_P(SceneContentTest, PicturesThePlayerReadsAreGlyphs) {
         }
     }
     ExpectOnlyKnownGaps(GetParam().name, "glyphs", findings);
+}
+
+// The chapters' close-up objects reach their overlays in the host scene; one that is missing leaves
+// its players without the buttons (a touch player in the cannon could neither fire nor leave).
+TEST_F(ContentTest, TheHostSceneHoldsEveryCloseUpOverlay) {
+    BootToMenu();
+    ASSERT_TRUE(h);
+    EXPECT_NE(StoneUIController::Instance(), nullptr) << "the rotating stones' overlay";
+    EXPECT_NE(LaserUIController::Instance(), nullptr) << "the laser catchers' overlay";
+    EXPECT_NE(PickableUIController::Instance(), nullptr) << "the crystal box's overlay";
+    EXPECT_NE(LaserCannonTouchController::Instance(), nullptr) << "the cannon's touch overlay";
+    EXPECT_NE(GamepadUIController::Instance(), nullptr) << "the gamepad overlay";
 }
 
 INSTANTIATE_TEST_SUITE_P(Build, SceneContentTest, ::testing::ValuesIn(BuildScenes()),

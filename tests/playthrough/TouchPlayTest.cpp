@@ -19,6 +19,7 @@
 #include "game/input/PlayerController.h"
 #include "game/levels/TutorialManager.h"
 #include "game/ui/GameGUI.h"
+#include "game/ui/LaserCannonTouchController.h"
 #include "tests/support/StoredRecord.h"
 #include "tests/support/TempRecordStore.h"
 
@@ -175,10 +176,16 @@ TEST_F(TouchPlay, TheControlsComeUpWithATouchAndGoAwayWithTheMouse) {
     h->RunFrames(1);
     ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::KeyboardAndMouse);
     EXPECT_FALSE(gui->moveJoy->activeInHierarchy() || gui->lookPad->activeInHierarchy());
+    // The cannon's fire and exit buttons are for fingers alone: the mouse fires and leaves by itself.
+    LaserCannonTouchController* cannon = LaserCannonTouchController::Instance();
+    ASSERT_NE(cannon, nullptr);
+    engine::GameObject* fingerButtons = cannon->_buttonsLeft->transform()->parent()->gameObject();
+    EXPECT_FALSE(fingerButtons->activeInHierarchy());
 
     Tap(0, move);
     ASSERT_EQ(InputManager::Instance()->CurrentInput(), InputTypes::Touch);
     ASSERT_TRUE(OnTop(move, gui->moveJoy.Get()) && OnTop(LookThumb(false), gui->lookPad.Get()));
+    EXPECT_TRUE(fingerButtons->activeInHierarchy());
     const Vector3 start = Position();
     Finger(0, TouchPhase::Began, move);
     h->RunFrames(1);

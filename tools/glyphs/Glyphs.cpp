@@ -374,6 +374,22 @@ Canvas ArrowKey(int side) {
     return c;
 }
 
+// The cannon's fire button: a sight, a ring with its cross and a bright centre, on the dark disc.
+Canvas Fire() {
+    Canvas c(96, 96);
+    DrawButtonDisc(c, 48, 48, 42);
+    c.Stroke([](float x, float y) { return Circle(x, y, 48, 48, 20); }, 5, kWhite);
+    c.Fill(
+        [](float x, float y) {
+            return std::min({Segment(x, y, 48, 17, 48, 31), Segment(x, y, 48, 65, 48, 79),
+                             Segment(x, y, 17, 48, 31, 48), Segment(x, y, 65, 48, 79, 48)}) -
+                   2.5f;
+        },
+        kWhite);
+    c.Fill([](float x, float y) { return Circle(x, y, 48, 48, 6); }, kWhite);
+    return c;
+}
+
 // The crystal box's button, under its pick-up or drop mark.
 Canvas ButtonDisc() {
     Canvas c(96, 96);
@@ -594,6 +610,7 @@ std::vector<Glyph> AllGlyphs() {
         {"overlays/key_left", ArrowKey(1)},
         {"overlays/key_right", ArrowKey(3)},
         {"overlays/button", ButtonDisc()},
+        {"overlays/fire", Fire()},
         {"overlays/pick_up", CarryMark(false)},
         {"overlays/drop", CarryMark(true)},
         {"shell/padlock", Padlock()},

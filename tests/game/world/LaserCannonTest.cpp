@@ -112,6 +112,8 @@ TEST_F(CannonTest, AnAwakeCannonTakesTheViewInItsZoneAndGivesItBackOnExit) {
 }
 
 TEST_F(CannonTest, TheExitButtonWaitsForTheFlyInToEnd) {
+    // A player on a touch screen, whose buttons these are.
+    StartManager(true);
     Load();
     Make("EventSystem")->AddComponent<engine::EventSystem>();
     player->transform()->SetPosition({0, 0.92f, 0});
@@ -127,11 +129,15 @@ TEST_F(CannonTest, TheExitButtonWaitsForTheFlyInToEnd) {
     rect->PlaceChain();
     const auto c = rect->GetWorldCorners();
     const engine::Vector2 at((c[0] + c[2]) * 0.5f);
-    Frame([at](engine::InputState& s) { s.InjectMouseMove(at); });
-    Click(0);
+    auto TapExit = [&] {
+        Frame([at](engine::InputState& s) { s.InjectTouch(0, engine::TouchPhase::Began, at); });
+        Frame([at](engine::InputState& s) { s.InjectTouch(0, engine::TouchPhase::Ended, at); });
+    };
+    TapExit();
     EXPECT_TRUE(cannon->ControlsActive()) << "still flying in: the exit waits";
     harness.RunUntil([&] { return !cannon->_isPanning; }, 60);
-    Click(1);
+    TapExit();
+    EXPECT_FALSE(cannon->ControlsActive());
     harness.RunUntil([&] { return !cannon->_isPanning; }, 60);
     EXPECT_NEAR(engine::Distance(view->position(), home), 0, 1e-3f) << "back at the first-person view";
 }
