@@ -59,9 +59,17 @@ const std::vector<float>& ReachWalk::FloorsAt(int x, int z) {
     return floors_.emplace(std::make_pair(x, z), std::move(floors)).first->second;
 }
 
+bool ReachWalk::Bottomless(int x, int z, float from) {
+    for (const engine::PhysicsHit& hit : engine::Physics::RaycastAll(
+             {x * Cell, from + body_.stepHeight, z * Cell}, {0, -1, 0}, 2 * top_, engine::kAllLayers, false))
+        if (!Ignored(hit.collider)) return false;
+    return true;
+}
+
 std::vector<engine::Vector3> ReachWalk::Walk(const engine::Vector3& start) {
     floors_.clear();
     blocked_.clear();
+    drops_.clear();
     const int sx = static_cast<int>(std::lround(start.x / Cell)),
               sz = static_cast<int>(std::lround(start.z / Cell));
     std::deque<std::pair<Node, float>> open;
@@ -84,6 +92,9 @@ std::vector<engine::Vector3> ReachWalk::Walk(const engine::Vector3& start) {
         (void)unused;
         reached.emplace_back(x * Cell, y, z * Cell);
         for (const auto& d : Directions) {
+            if (Bottomless(x + d[0], z + d[1], y) &&
+                Clear((x + d[0]) * Cell, (z + d[1]) * Cell, y, y + body_.height))
+                drops_.emplace_back(x * Cell, y, z * Cell);
             // A step, a jump up or a drop to the next column.
             for (float yb : FloorsAt(x + d[0], z + d[1]))
                 if (yb - y <= body_.jumpHeight &&

@@ -29,6 +29,9 @@ public:
 
     // Standing points (feet) reached from the one under start.
     std::vector<engine::Vector3> Walk(const engine::Vector3& start);
+    // Standing points of the last walk from which a step to the next column leads over nothing at all:
+    // a player walks off there and falls for ever.
+    const std::vector<engine::Vector3>& Drops() const { return drops_; }
     static constexpr float Cell = 0.5f;
 
 private:
@@ -36,10 +39,12 @@ private:
     const std::vector<float>& FloorsAt(int x, int z);
     bool Ignored(const engine::Collider* c) const;
     bool Clear(float x, float z, float floor, float top);
+    bool Bottomless(int x, int z, float from);
 
     Body body_;
     const engine::GameObject* player_;
     float top_ = 200;
     std::map<std::pair<int, int>, std::vector<float>> floors_;
     std::map<std::tuple<int, int, int>, bool> blocked_;
+    std::vector<engine::Vector3> drops_;
 };

@@ -1,7 +1,8 @@
 // From each chapter's spawn, at the player's size, step and jump, a walk over the colliders shows which
 // objects are in reach at each step of the chapter: each step's objects are in reach once its gates are
 // open, and none of a later step's before. A step may also name where a portal it opens puts the player
-// ('arrive'), walked from as well from then on. The steps are data beside the chapter's layout tool.
+// ('arrive'), walked from as well from then on. The steps are data beside the chapter's layout tool. No
+// floor the player reaches ends over nothing, where a step too far is a fall for ever.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,7 +79,7 @@ protected:
     engine::Scene* scene_ = nullptr;
 };
 
-TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBefore) {
+TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBeforeAndNoEdgeLeadsIntoNothing) {
     const Chapter& chapter = GetParam();
     std::vector<std::string> findings;
     const std::filesystem::path file = std::filesystem::path(engine::Assets::Root()).parent_path() / "tools" /
@@ -118,6 +119,7 @@ TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBefore) {
 
     ReachWalk walk(body, fps->gameObject());
     std::vector<engine::Vector3> starts{feet};
+    std::vector<std::string> edges;
     for (size_t k = 0; k < steps.size(); ++k) {
         const std::string step = "step '" + steps[k].value("name", std::to_string(k)) + "'";
         for (const auto& name : steps[k].value("open", engine::Json::array()))
@@ -135,11 +137,17 @@ TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBefore) {
         for (const auto& name : steps[k].value("arrive", engine::Json::array()))
             if (engine::GameObject* go = Named(name.get<std::string>(), findings))
                 starts.push_back(go->transform()->position() + engine::Vector3(0, body.stepHeight, 0));
-        std::vector<engine::Vector3> reached;
+        std::vector<engine::Vector3> reached, drops;
         for (const engine::Vector3& start : starts) {
             const std::vector<engine::Vector3> from = walk.Walk(start);
             reached.insert(reached.end(), from.begin(), from.end());
+            drops.insert(drops.end(), walk.Drops().begin(), walk.Drops().end());
         }
+        if (!drops.empty())
+            edges.push_back(step + ": " + std::to_string(drops.size()) +
+                            " edges lead off the floor into nothing, the first at x " +
+                            std::to_string(std::lround(drops.front().x)) + ", z " +
+                            std::to_string(std::lround(drops.front().z)));
         auto inReach = [&](engine::GameObject* go) {
             for (const auto& p : reached)
                 if (Reaches(p, go, body.radius, body.height)) return true;
@@ -155,6 +163,7 @@ TEST_P(ReachabilityTest, EachStepsObjectsAreInReachAtTheirStepAndNotBefore) {
             }
     }
     ExpectOnlyKnownGaps(chapter.scene, "reach", findings);
+    ExpectOnlyKnownGaps(chapter.scene, "edges", edges);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapters, ReachabilityTest, ::testing::ValuesIn(Chapters()),

@@ -254,6 +254,10 @@ moving("bridgeUp", [-12, 0.1, 85], [6, 0.2, 6], [-12, 0.1, 85], [0, 0.1, 85],
        extra=[{"type": "Animator", "controller": "animations/GorgeBridgeIdle.json"}])
 for side in (-1, 1):
     box(f"bridgeRail{side}", [side * 3.25, 1.3, 85], [0.5, 2, 6.4], layer=BEAM)
+# Either rim of the abyss is railed but for the bridge's width, the rails standing on the floors (each
+# floor given short of its rim by a rail's thickness) so that the bridge slides in between them.
+add(g.rails("abyssNear", [0, 38.5], [40, 86], [("N", -3, 3)], sides="N", layer=BEAM))
+add(g.rails("abyssFar", [0, 106], [40, 35], [("S", -3, 3)], sides="S", layer=BEAM))
 obj("bridgeBlock", "BridgeCollider", pos=[0, 1.5, 81.8], comps=[{"type": "BoxCollider", "size": [40, 3, 0.4]}])
 view("lookBridge", [6, 4, 78], [0, 0, 85])
 puzzle_prefab("abyssOneLine", "OneLine5", [0, 0, 92])

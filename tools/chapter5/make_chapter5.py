@@ -143,6 +143,13 @@ floor("bridgeFloor", [0, 0, 35.5], [6, 31])
 floor("endFloor", END, [40, 40])
 for name, at in (("yellow", YELLOW), ("green", GREEN), ("blue", BLUE), ("red", RED)):
     floor(name + "Floor", at, [36, 36])
+# Rails round every floor, open where the bridge joins; the bridge's own run between the hub's rail and
+# the end island's.
+objects.extend(g.rails("hub", [0, 0], [44, 44], [("N", -3, 3)]))
+objects.extend(g.rails("bridge", [0, 36], [6, 27], [("N", -3, 3), ("S", -3, 3)]))
+objects.extend(g.rails("end", [END[0], END[2]], [40, 40], [("S", -3, 3)]))
+for name, at in (("yellow", YELLOW), ("green", GREEN), ("blue", BLUE), ("red", RED)):
+    objects.extend(g.rails(name, [at[0], at[2]], [36, 36]))
 
 # A crystal box that falls off an island shatters here.
 obj("fallZone", "FallZone", pos=[0, -20, 40], tag="CrystalBoxDestroyCollider",

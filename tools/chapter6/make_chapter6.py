@@ -280,7 +280,8 @@ def chapter6():
             components=mesh("GreyboxGlow") + [colour_lerp("cannonCrossGlow", DARK, LIT, 0.2)]),
         obj("cannonLook", "CannonLook", [0, 4, -8], [15, 0, 0]),
     ]
-    o = floor_around_pit(140, 180) + o
+    # Rails round the island's edge, so that no one walks off it.
+    o = floor_around_pit(140, 180) + g.rails("island", [0, 0], [140, 180]) + o
     o += g.plate("laserPlate", [0, 0.05, -8])
     o += apples("apples1", [0, 4, 14], 1, 0, True, False)
     o.append(obj("appleLook", "AppleLook", [0, 5, 4], [10, 0, 0]))

@@ -285,6 +285,33 @@ def cross_wall(prefix, z, gap, floor_width=40, layer=None):
             block(prefix + "R", prefix + "Right", [gap / 2 + half / 2, 2, z], [half, 4, 0.5], layer=layer)]
 
 
+def rails(prefix, centre, size, openings=(), sides="NSEW", layer=None, height=1.2, thickness=0.5):
+    """Low walls just outside the edges of a floor, higher than a jump, so that no one walks off it into
+    the void. centre is the floor's [x, z], size its [width, depth]; sides names the edges that get one:
+    "N" and "S" (the +z and -z edges), "E" and "W" (+x and -x). Each opening (side, lo, hi) leaves the
+    span lo..hi of a side open where a bridge joins, by world x on "N" and "S", by world z on "E" and "W".
+    Each wall runs on past the corners by its thickness."""
+    cx, cz = centre
+    hx, hz = size[0] / 2, size[1] / 2
+    t = thickness
+    edges = {"N": (cz + hz + t / 2, cx - hx - t, cx + hx + t), "S": (cz - hz - t / 2, cx - hx - t, cx + hx + t),
+             "E": (cx + hx + t / 2, cz - hz - t, cz + hz + t), "W": (cx - hx - t / 2, cz - hz - t, cz + hz + t)}
+    objs = []
+    for side, (at, lo, hi) in edges.items():
+        if side not in sides:
+            continue
+        spans = [(lo, hi)]
+        for s, a, b in openings:
+            if s == side:
+                spans = [piece for x0, x1 in spans for piece in ((x0, min(x1, a)), (max(x0, b), x1)) if piece[1] > piece[0]]
+        for n, (a, b) in enumerate(spans):
+            length, mid = b - a, (a + b) / 2
+            pos, scale = ([mid, height / 2, at], [length, height, t]) if side in "NS" else \
+                ([at, height / 2, mid], [t, height, length])
+            objs.append(block(f"{prefix}Rail{side}{n}", "Rail", pos, scale, layer=layer))
+    return objs
+
+
 def slots(obj_id, position, rotation=None, active=True, code=None):
     """Four number wheels, and a code display of digit blocks 1 to 8 that the caller places."""
     cv = obj_id + "Canvas"
