@@ -1,5 +1,7 @@
 #include "game/ui/UITransform.h"
 
+#include <algorithm>
+
 #include "engine/math/Math.h"
 
 TARNEL_REGISTER(UITransform, UIEffect) {
@@ -25,8 +27,10 @@ void UITransform::ResetToEnd() {
 
 void UITransform::Apply() {
     const float c = _curve.Evaluate(_timer);
-    const engine::Vector3 position =
-        _forward ? _to * c + _from * (1 - _timer) : _from * c + _to * (1 - _timer);
+    // The last frame carries the timer past 1 by its share of the play; the start's weight stops at 0
+    // there, or the end position would depend on the frame time (cinematic bars left short of the edge).
+    const float rest = std::max(0.0f, 1 - _timer);
+    const engine::Vector3 position = _forward ? _to * c + _from * rest : _from * c + _to * rest;
     if (!_lerp) {
         SetPosition(position);
         return;

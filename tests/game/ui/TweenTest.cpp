@@ -333,6 +333,32 @@ TEST_F(Tweens, TransformPlaysBackwardFromTheForwardEnd) {
     ExpectValues(xs, {3.5f, 3, 2.5f, 2, 2});
 }
 
+TEST_F(Tweens, TransformLandsOnItsEndWhenTheLastFrameRunsPastIt) {
+    // 0.9 s plays in frames of 0.25 s: the fourth frame carries the timer to 1.11.
+    struct Case {
+        bool forward;
+        float end;
+    };
+    for (const Case& c : {Case{true, 4}, Case{false, 2}}) {
+        SCOPED_TRACE(c.forward ? "forward" : "backward");
+        auto* target = engine::GameObject::Create("Bar")->transform();
+        auto* move = Add<UITransform>([&](UITransform& m) {
+            m._transform = target;
+            m._from = {2, 0, 0};
+            m._to = {4, 0, 0};
+            m._curve = kLinear;
+            m._lerp = false;
+            m._duration = 0.9f;
+        });
+        move->Play(0, c.forward, nullptr, nullptr, false);
+        h.RunFrames(4);
+        ASSERT_TRUE(move->IsOnEnd());
+        EXPECT_FLOAT_EQ(target->localPosition().x, c.end);
+        h.RunFrames(2);
+        EXPECT_FLOAT_EQ(target->localPosition().x, c.end) << "it stays there";
+    }
+}
+
 TEST_F(Tweens, SmoothingTrailsAndStopsShortOfTheEnd) {
     auto* target = engine::GameObject::Create("Moved")->transform();
     auto* move = Add<UITransform>([&](UITransform& m) {
