@@ -7,6 +7,7 @@
 #include "game/effects/AudioManager.h"
 #include "game/effects/MaterialSlots.h"
 #include "game/input/InputManager.h"
+#include "game/puzzles/DragSweep.h"
 #include "game/puzzles/GridGeometry.h"
 #include "game/puzzles/PuzzleHubs.h"
 #include "game/ui/GamepadUIController.h"
@@ -137,6 +138,10 @@ void PuzzleFlashLine::OnCellDown(engine::GameObject* cell) {
 }
 
 void PuzzleFlashLine::OnDrag(engine::PointerEventData& data) {
+    SweepDrag(data, [this](const engine::PointerEventData& at) { DragOver(at); });
+}
+
+void PuzzleFlashLine::DragOver(const engine::PointerEventData& data) {
     if (!isActive || Board().BlockTouches() || !board->IsConnecting()) return;
     const engine::GameObject* hit = data.pointerCurrentRaycast.gameObject.Get();
     engine::Transform* parent = hit ? hit->transform()->parent() : nullptr;

@@ -63,6 +63,8 @@ public:
     bool IsShowing() const { return showRoutine.IsRunning(); }
 
 private:
+    // One point of a drag: the cell under the pointer there.
+    void DragOver(const engine::PointerEventData& data);
     void PushSelection();
     void Move(Direction dir);
     void EndTouch();

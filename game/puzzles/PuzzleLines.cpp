@@ -6,6 +6,7 @@
 #include "game/effects/AudioManager.h"
 #include "game/foundation/Analytics.h"
 #include "game/foundation/GameSettings.h"
+#include "game/puzzles/DragSweep.h"
 #include "game/puzzles/GridGeometry.h"
 #include "game/puzzles/PuzzleHubs.h"
 #include "game/ui/GamepadUIController.h"
@@ -117,7 +118,9 @@ void PuzzleLines::OnBeginDrag(engine::PointerEventData& data) {
 
 void PuzzleLines::OnDrag(engine::PointerEventData& data) {
     if (!isActive) return;
-    Board().Drag(CellUnderPointer(data), AnchorLabel(data.pointerCurrentRaycast.gameObject.Get()));
+    SweepDrag(data, [this](const engine::PointerEventData& at) {
+        Board().Drag(CellUnderPointer(at), AnchorLabel(at.pointerCurrentRaycast.gameObject.Get()));
+    });
     SyncGrid();
 }
 

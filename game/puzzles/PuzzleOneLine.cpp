@@ -4,6 +4,7 @@
 #include "engine/rendering/Renderer.h"
 #include "engine/time/Clock.h"
 #include "game/effects/MaterialSlots.h"
+#include "game/puzzles/DragSweep.h"
 #include "game/puzzles/GridGeometry.h"
 #include "game/puzzles/PuzzleHubs.h"
 #include "game/ui/GamepadUIController.h"
@@ -68,6 +69,11 @@ void PuzzleOneLine::OnBeginDrag(engine::PointerEventData& data) {
 
 void PuzzleOneLine::OnDrag(engine::PointerEventData& data) {
     if (!isActive) return;
+    SweepDrag(data, [this](const engine::PointerEventData& at) { DragOver(at); });
+    gridMatrix = Board().Grid();
+}
+
+void PuzzleOneLine::DragOver(const engine::PointerEventData& data) {
     const engine::GameObject* hit = data.pointerCurrentRaycast.gameObject.Get();
     engine::Transform* parent = hit ? hit->transform()->parent() : nullptr;
     if (!parent) return;
@@ -78,7 +84,6 @@ void PuzzleOneLine::OnDrag(engine::PointerEventData& data) {
         cell = GridGeometry::CellIndexFromName(parent->gameObject()->name);
     }
     Board().Drag(cell, hit == startPoint.buttonText.Get());
-    gridMatrix = board->Grid();
 }
 
 void PuzzleOneLine::OnEndDrag(engine::PointerEventData& data) {

@@ -59,6 +59,8 @@ public:
     float Emission() const;
 
 private:
+    // One point of a drag: the cell, or the start's label, under the pointer there.
+    void DragOver(const engine::PointerEventData& data);
     void PushSelection();
     void Advance(Direction dir);
     void OnTested(OneLineBoard::Outcome outcome);

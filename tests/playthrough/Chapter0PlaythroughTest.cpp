@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/ui/EventSystem.h"
 #include "game/levels/Tutorial.h"
 #include "game/levels/TutorialManager.h"
 #include "game/world/AnimatedDoor.h"
@@ -106,6 +107,62 @@ TEST_P(Chapter0OnEachDevice, AFirstStartThroughTheExercisesAndTheDoorPuzzleIntoC
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Chapter0OnEachDevice, DeviceValues(), DeviceName);
+
+// The door puzzle's lines each drawn in one quick stroke at a low frame rate, with the mouse and with a
+// finger: from the anchor the pointer jumps to each turn of the line and on to the partner, a frame each,
+// passing over several cells at a time.
+class Chapter0QuickStrokes : public Chapter0Playthrough,
+                             public ::testing::WithParamInterface<PlayerBot::Device> {
+protected:
+    Chapter0QuickStrokes() { device = GetParam(); }
+};
+
+TEST_P(Chapter0QuickStrokes, AStrokeOfAFewFramesDrawsEveryCellItPasses) {
+    StoreReturningPlayer(0);
+    BootInto("Tutorial");
+    PuzzleLines* puzzle = Chapter()->doorPuzzle.Get();
+    // A finger waits for the cover of the load to lift off the joystick.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const auto hits =
+                engine::EventSystem::current()->RaycastAll(bot->ScreenOfRect(gui->moveJoy.Get()));
+            return device != PlayerBot::Device::Touch ||
+                   (!hits.empty() && hits.front().gameObject.Get() == gui->moveJoy.Get());
+        },
+        3));
+    Enter(puzzle, "toDoorPuzzle");
+    LinesLayout layout{puzzle->gridWidth, puzzle->gridMatrix, puzzle->gridMatrixCompleted, {}};
+    for (const AnchorPoint& a : puzzle->anchorPoints)
+        layout.anchors.emplace_back(a.index, a.gridPosition);
+    const auto solved = GridLayoutSolver::SolveLines(layout);
+    ASSERT_TRUE(solved);
+    int longestJump = 0;
+    for (const auto& path : GridLayoutSolver::LinePaths(layout, *solved)) {
+        // The line's ends and the cells where it turns, by their place along it.
+        std::vector<size_t> turns{0};
+        for (size_t i = 1; i + 1 < path.size(); ++i)
+            if (path[i] - path[i - 1] != path[i + 1] - path[i]) turns.push_back(i);
+        turns.push_back(path.size() - 1);
+        bot->PointerDown(CellOnScreen(puzzle, path.front()));
+        bot->Frames(1);
+        for (size_t k = 1; k < turns.size(); ++k) {
+            longestJump = std::max(longestJump, static_cast<int>(turns[k] - turns[k - 1]));
+            bot->PointerTo(CellOnScreen(puzzle, path[turns[k]]));
+            bot->Frames(1);
+        }
+        bot->PointerUp();
+        bot->Frames(1);
+        for (int cell : path)
+            EXPECT_EQ(puzzle->gridMatrix[static_cast<size_t>(cell)], (*solved)[static_cast<size_t>(cell)])
+                << "cell " << cell << " of the line from " << path.front();
+    }
+    EXPECT_GE(longestJump, 2) << "some frame carries the pointer over a cell it does not stop on";
+    ASSERT_TRUE(RunUntil([&] { return puzzle->IsCompleted(); }, 3)) << "the quick strokes do not solve it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, Chapter0QuickStrokes,
+                         ::testing::Values(PlayerBot::Device::KeyboardMouse, PlayerBot::Device::Touch),
+                         DeviceName);
 
 TEST_F(Chapter0Playthrough, AFreshStartAfterTheDoorPuzzleFindsTheDoorOpen) {
     FirstStart();
