@@ -14,9 +14,12 @@
 #include "engine/ui/RectTransform.h"
 #include "game/levels/LevelBase.h"
 #include "game/puzzles/PuzzleBase.h"
+#include "game/puzzles/PuzzleButtons.h"
+#include "game/puzzles/PuzzleButtonsLaser.h"
 #include "game/puzzles/PuzzleConnect.h"
 #include "game/puzzles/PuzzleLines.h"
 #include "game/puzzles/PuzzleOneLine.h"
+#include "game/puzzles/PuzzleSequence.h"
 #include "game/ui/CameraDirector.h"
 #include "game/ui/GamepadUIController.h"
 #include "game/world/HintBase.h"
@@ -53,6 +56,32 @@ protected:
         for (engine::Component* c : ComponentsOf(scene_))
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
+    }
+
+    // A push stone is pressed by moving it to a depth below its holder's origin: at rest it sits there,
+    // or a press carries it out of its place, and the depth lies away from the close-up's view, into the
+    // board.
+    static void CheckStones(PuzzleBase* p, std::vector<std::string>& findings) {
+        const std::vector<StoneButton>* stones = nullptr;
+        if (auto* b = dynamic_cast<PuzzleButtons*>(p)) stones = &b->buttons;
+        if (auto* b = dynamic_cast<PuzzleSequence*>(p)) stones = &b->buttons;
+        if (auto* b = dynamic_cast<PuzzleButtonsLaser*>(p)) stones = &b->buttons;
+        if (!stones) return;
+        for (const StoneButton& stone : *stones) {
+            engine::Transform* t = stone.myTransform.Get();
+            if (!t || stone.isPressed) continue;
+            const std::string name = NameOf(p) + " stone " + t->gameObject()->name;
+            if (glm::length(t->localPosition()) > 1e-4f)
+                findings.push_back(name +
+                                   " rests off its holder's origin, so a press moves it out of its place");
+            const engine::Transform* holder = t->parent();
+            const engine::Transform* view = p->cameraTarget.Get();
+            if (!holder || !view) continue;
+            const engine::Vector3 press =
+                holder->rotation() * engine::Vector3(0, 0, StoneButton::PressedDepth);
+            if (glm::dot(press, t->position() - view->position()) <= 0)
+                findings.push_back(name + " is pressed out of the board towards the player");
+        }
     }
 
     // A control answers the pointer: it handles pointer or drag events and some ray target at or under
@@ -125,6 +154,7 @@ TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
             anchorColoured(oneLine->startPoint, "start cell");
         if (OffersHelp(p->puzzleType) && (!p->helpDeskGO || !p->helpButtonGO))
             findings.push_back(name + " has no help desk");
+        CheckStones(p, findings);
     }
     ExpectOnlyKnownGaps(GetParam().scene, "puzzles", findings);
 }

@@ -96,8 +96,8 @@ def laser_board(obj_id, position, parent):
     out[-2]["transform"] = {"position": [0, 0, 0.3], "rotation": [0, 180, 0], "scale": [7.5 / 400, 7.5 / 400, 1]}
     for s in stones:
         p = s["transform"]["position"]
-        out.append(obj(f"{obj_id}{s['id']}", s["name"], [p[0] * 8, p[1] * 8, 0], scale=[2, 2, 0.4], parent=display,
-                       tag="StoneButton", components=mesh("GreyboxSteps") + [{"type": "BoxCollider"}]))
+        out += g.stone(f"{obj_id}{s['id']}", s["name"], [p[0] * 8, p[1] * 8, 0], [2, 2, 0.4], "GreyboxSteps", display,
+                       collider=True, tag="StoneButton", face_forward=True)
         # The canvas faces the board's front, so its x runs the other way.
         out.append({"id": f"{obj_id}{s['id']}Touch", "name": "Touch" + s["name"], "parent": cv,
                     "rect": {"anchoredPosition": [-p[0] * 8 * 400 / 7.5, p[1] * 8 * 400 / 7.5], "sizeDelta": [100, 100]},

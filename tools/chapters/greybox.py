@@ -182,6 +182,15 @@ def touch_canvas(obj_id, parent, size):
 exit_button = grid.exit_button
 
 
+def stone(obj_id, name, position, scale, material, parent, collider=False, tag=None, face_forward=False):
+    """A push stone in its place on a board: a holder at the place, whose -z, the way a press moves the
+    stone, runs into the board, and the stone block at its origin. The board's face looks along -z, or
+    along +z with face_forward."""
+    turn = None if face_forward else [0, 180, 0]
+    return [obj(obj_id + "Place", name + "Place", position, turn, parent=parent),
+            block(obj_id, name, [0, 0, 0], scale, material, parent=obj_id + "Place", collider=collider, tag=tag)]
+
+
 def buttons(obj_id, prefab, position, rotation=None):
     """Push stones with the pattern of a stone prefab, as blocks on the panel, each under a pointer
     square (the stone's button) that presses it, and presses the ones a held pointer passes over."""
@@ -199,8 +208,8 @@ def buttons(obj_id, prefab, position, rotation=None):
         sid = f"{obj_id}Stone{i + 1}"
         x, y = i % side, i // side
         step = 1.0 / side
-        objs.append(block(sid, f"Stone{i + 1}", [(x - (side - 1) / 2) * step, 1.6 + ((side - 1) / 2 - y) * step, -0.05],
-                          [step * 0.8, step * 0.8, 0.1], "GreyboxSteps", parent=obj_id, collider=False))
+        objs += stone(sid, f"Stone{i + 1}", [(x - (side - 1) / 2) * step, 1.6 + ((side - 1) / 2 - y) * step, -0.05],
+                      [step * 0.8, step * 0.8, 0.1], "GreyboxSteps", obj_id)
         objs.append({"id": sid + "Touch", "name": f"Touch{i + 1}", "parent": cv,
                      "rect": {"anchoredPosition": [(x - (side - 1) / 2) * 400 * step, ((side - 1) / 2 - y) * 400 * step],
                               "sizeDelta": [400 * step * 0.9, 400 * step * 0.9]},
@@ -235,9 +244,8 @@ def sequence_station(obj_id, name, position, linker, ids, rotation=None):
     objs.append(touch_canvas(cv, obj_id, 400))
     for i, sid in enumerate(ids):
         y = ((len(ids) - 1) / 2 - i) * step
-        stone, press = f"{obj_id}Stone{sid}", f"{obj_id}Press{sid}"
-        objs.append(block(stone, f"Stone{sid}", [0, 1.6 + y, -0.05], [0.28, 0.28, 0.1], "GreyboxWall",
-                          parent=obj_id, collider=False))
+        stone_id, press = f"{obj_id}Stone{sid}", f"{obj_id}Press{sid}"
+        objs += stone(stone_id, f"Stone{sid}", [0, 1.6 + y, -0.05], [0.28, 0.28, 0.1], "GreyboxWall", obj_id)
         objs.append({"id": press, "name": f"Press{sid}", "parent": cv,
                      "rect": {"anchoredPosition": [0, y * 400], "sizeDelta": [120, 120]},
                      "components": [{"type": "UIImage", "color": [1, 1, 1, 0.05]},
@@ -246,7 +254,7 @@ def sequence_station(obj_id, name, position, linker, ids, rotation=None):
                                                                     "arg": ref(press, "Button")}]}]})
         # Where the linker's hint shows this stone's place in the order.
         objs.append(marker(f"{obj_id}Place{sid}", f"Place{sid}", [-0.3, 1.6 + y, -0.05], parent=obj_id))
-        fields["buttons"].append({"myTransform": ref(stone, "Transform"), "myButton": ref(press, "Button"),
+        fields["buttons"].append({"myTransform": ref(stone_id, "Transform"), "myButton": ref(press, "Button"),
                                   "mySelection": ref(press, "RectTransform")})
     objs.append(exit_button(cv + "Exit", cv, 400))
     return objs
