@@ -1,6 +1,7 @@
 #include "engine/render/GlDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/AlphaTexture.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/Texture2D.h"
 
@@ -266,6 +267,7 @@ unsigned GlDevice::TextureObject(const Texture& texture) {
         return t.color;
     }
     const auto* image = dynamic_cast<const Texture2D*>(&texture);
+    const auto* coverage = image ? nullptr : dynamic_cast<const AlphaTexture*>(&texture);
     GpuSlot& slot = texture.Gpu();
     if (!slot.resource || slot.deviceId != Id()) {
         auto created = std::make_unique<GlTexture>();
@@ -280,10 +282,19 @@ unsigned GlDevice::TextureObject(const Texture& texture) {
     if (slot.version != texture.Version() && image) {
         slot.version = texture.Version();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        Image scratch;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->Width(), image->Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, image->Pixels().pixels.data());
+                     GL_UNSIGNED_BYTE, image->UploadPixels(scratch).pixels.data());
         if (image->Mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
         SetSampling(texture, image->Mipmaps());
+    } else if (slot.version != texture.Version() && coverage) {
+        slot.version = texture.Version();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, coverage->Width(), coverage->Height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, coverage->Coverage().data());
+        const GLint whiteWithAlpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, whiteWithAlpha);
+        SetSampling(texture, false);
     }
     return id;
 }

@@ -92,16 +92,10 @@ std::shared_ptr<Material> LoadMaterial(const std::string& fullPath, std::string&
     return material;
 }
 
-std::shared_ptr<Texture2D> LoadTexture(const std::string& fullPath, std::string& error) {
-    Image image;
-    if (!LoadImageFile(fullPath, image, error)) return nullptr;
-    return std::make_shared<Texture2D>(std::move(image));
-}
-
 [[maybe_unused]] const bool registered = [] {
     Assets::Register<Mesh>(LoadMesh);
     Assets::Register<Material>(LoadMaterial);
-    Assets::Register<Texture2D>(LoadTexture);
+    Assets::Register<Texture2D>(Texture2D::LoadFile);
     return true;
 }();
 

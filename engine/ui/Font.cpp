@@ -53,8 +53,7 @@ std::shared_ptr<Font> Font::Load(const std::string& regularPath, const std::stri
         return nullptr;
     }
     if (!boldPath.empty()) font->bold_ = open(boldPath);
-    font->pixels_ = Image(kAtlasSize, kAtlasSize, Rgba8{255, 255, 255, 0});
-    font->atlas_ = std::make_shared<Texture2D>(font->pixels_);
+    font->atlas_ = std::make_shared<AlphaTexture>(kAtlasSize, kAtlasSize);
     font->atlas_->SetFilter(FilterMode::Bilinear);
     return font;
 }
@@ -62,15 +61,6 @@ std::shared_ptr<Font> Font::Load(const std::string& regularPath, const std::stri
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font = Load("fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf");
     return font;
-}
-
-// New glyphs reach the texture once per use, not once per glyph.
-const std::shared_ptr<Texture2D>& Font::atlas() {
-    if (pixelsDirty_) {
-        atlas_->SetPixels(pixels_);
-        pixelsDirty_ = false;
-    }
-    return atlas_;
 }
 
 Font::Face* Font::FaceFor(bool bold) {
@@ -87,8 +77,7 @@ Font::Metrics Font::GetMetrics(int pixelSize, bool bold) {
 
 void Font::ClearAtlas() {
     glyphs_.clear();
-    pixels_ = Image(kAtlasSize, kAtlasSize, Rgba8{255, 255, 255, 0});
-    pixelsDirty_ = true;
+    atlas_->Clear();
     shelfX_ = shelfY_ = 1;
     shelfHeight_ = 0;
     ++generation_;
@@ -131,12 +120,12 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize, bool bold) 
                 FT_Load_Char(f->face, codepoint, FT_LOAD_RENDER);
                 if (!Pack(w, h, x, y)) return glyphs_[key] = g;
             }
-            // Bitmap rows run top down; atlas rows bottom up, so the glyph's top is its highest row.
+            // Bitmap rows run top down; atlas rows bottom up, so the glyph's top is its highest row. New
+            // glyphs reach the GPU once, at the atlas's next use.
             for (int row = 0; row < h; ++row)
                 for (int col = 0; col < w; ++col)
-                    pixels_.At(x + col, y + (h - 1 - row)).a =
-                        f->face->glyph->bitmap.buffer[row * f->face->glyph->bitmap.pitch + col];
-            pixelsDirty_ = true;
+                    atlas_->Set(x + col, y + (h - 1 - row),
+                                f->face->glyph->bitmap.buffer[row * f->face->glyph->bitmap.pitch + col]);
             const float s = static_cast<float>(kAtlasSize);
             g.uvMin = {x / s, y / s};
             g.uvMax = {(x + w) / s, (y + h) / s};

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "engine/math/Math.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/AlphaTexture.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ public:
     Metrics GetMetrics(int pixelSize, bool bold);
     // White with the coverage in alpha, with the glyphs rasterised so far. Glyph uvs are valid for the
     // atlas generation they came from.
-    const std::shared_ptr<Texture2D>& atlas();
+    const std::shared_ptr<AlphaTexture>& atlas() const { return atlas_; }
     // Bumped when a full atlas is cleared and every glyph must be looked up again.
     int atlasGeneration() const { return generation_; }
 
@@ -51,9 +51,7 @@ private:
 
     std::unique_ptr<Face> regular_, bold_;
     std::map<std::tuple<char32_t, int, bool>, Glyph> glyphs_;
-    std::shared_ptr<Texture2D> atlas_;
-    Image pixels_;
-    bool pixelsDirty_ = false;
+    std::shared_ptr<AlphaTexture> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     int generation_ = 0;
 };

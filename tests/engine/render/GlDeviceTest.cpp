@@ -1,10 +1,13 @@
 #include "engine/render/GlDevice.h"
 #include "engine/core/Log.h"
+#include "engine/render/AlphaTexture.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/Texture2D.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/TempFolder.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -212,6 +215,44 @@ TEST_F(GlDeviceTest, ATargetSampledBeforeAnyDrawReadsTransparentBlackWithoutStor
     device_->Blit(unused.get(), out.get());
     EXPECT_NE(unused->Gpu().resource, nullptr);
     ExpectPixel(device_->ReadPixels(out.get()), 4, 4, kRed);
+}
+
+// A texture read from a file is decoded for each upload: the first draw shows the file, and an edit
+// shows at the next.
+TEST_F(GlDeviceTest, AFileTextureDrawsItsFileAndThenItsEdits) {
+    Image image(2, 1);
+    image.At(0, 0) = kRed;
+    image.At(1, 0) = kBlue;
+    const TempFolder folder;
+    ASSERT_TRUE(WritePng((folder / "two.png").string(), image));
+    std::string error;
+    auto texture = Texture2D::LoadFile((folder / "two.png").string(), error);
+    ASSERT_TRUE(texture) << error;
+    texture->SetFilter(FilterMode::Point);
+    auto out = std::make_shared<RenderTexture>(2, 1, 0);
+    device_->Blit(texture.get(), out.get());
+    ExpectPixel(device_->ReadPixels(out.get()), 0, 0, kRed);
+    ExpectPixel(device_->ReadPixels(out.get()), 1, 0, kBlue);
+
+    texture->SetPixel(1, 0, kRed);
+    device_->Blit(texture.get(), out.get());
+    ExpectPixel(device_->ReadPixels(out.get()), 1, 0, kRed);
+}
+
+// A glyph atlas keeps one byte a pixel yet samples as white with that byte as alpha; an edit reaches
+// the GPU at the next use.
+TEST_F(GlDeviceTest, ACoverageTextureSamplesAsWhiteWithItsCoverageAsAlpha) {
+    AlphaTexture atlas(2, 1);
+    atlas.Set(1, 0, 128);
+    auto out = std::make_shared<RenderTexture>(2, 1, 0);
+    device_->Blit(&atlas, out.get());
+    const Image image = device_->ReadPixels(out.get());
+    ExpectPixel(image, 0, 0, Rgba8{255, 255, 255, 0});
+    ExpectPixel(image, 1, 0, Rgba8{255, 255, 255, 128});
+
+    atlas.Set(0, 0, 255);
+    device_->Blit(&atlas, out.get());
+    ExpectPixel(device_->ReadPixels(out.get()), 0, 0, Rgba8{255, 255, 255, 255});
 }
 
 TEST_F(GlDeviceTest, DegenerateSizesDrawWithoutGlErrors) {

@@ -2,11 +2,13 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/RenderTexturePool.h"
+#include "engine/render/Texture2D.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/TempFolder.h"
 #include <filesystem>
+#include <fstream>
 
 namespace engine {
 namespace {
@@ -93,6 +95,35 @@ TEST(Image, PngWriteAndLoadKeepRowsInOrder) {
     EXPECT_EQ(loaded.pixels, image.pixels);
 
     EXPECT_FALSE(LoadImageFile("/nonexistent/x.png", loaded, error));
+    EXPECT_EQ(error, "cannot open /nonexistent/x.png");
+}
+
+// A texture read from a file keeps the file's bytes, not its pixels, until they are asked for.
+TEST(Texture2D, AFileTextureDecodesWhenAskedAndKeepsItsEdits) {
+    Image image(3, 2);
+    image.At(0, 0) = {255, 0, 0, 255};
+    image.At(2, 1) = {0, 0, 255, 128};
+    const TempFolder folder;
+    const auto path = (folder / "image.png").string();
+    ASSERT_TRUE(WritePng(path, image));
+    std::string error;
+    auto texture = Texture2D::LoadFile(path, error);
+    ASSERT_TRUE(texture) << error;
+    std::filesystem::remove(path);
+    EXPECT_EQ(texture->Width(), 3);
+    EXPECT_EQ(texture->Height(), 2);
+    Image scratch;
+    EXPECT_EQ(texture->UploadPixels(scratch).pixels, image.pixels);
+    EXPECT_EQ(texture->Pixels().pixels, image.pixels);
+
+    texture->SetPixel(1, 1, {0, 255, 0, 255});
+    EXPECT_EQ(texture->GetPixel(1, 1), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(texture->UploadPixels(scratch).At(1, 1), (Rgba8{0, 255, 0, 255}));
+
+    std::ofstream(folder / "broken.png") << "not an image";
+    EXPECT_EQ(Texture2D::LoadFile((folder / "broken.png").string(), error), nullptr);
+    EXPECT_EQ(error.rfind((folder / "broken.png").string() + ": ", 0), 0u) << error;
+    EXPECT_EQ(Texture2D::LoadFile("/nonexistent/x.png", error), nullptr);
     EXPECT_EQ(error, "cannot open /nonexistent/x.png");
 }
 
