@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -46,6 +47,22 @@ TEST(Bodies, ADynamicBoxFallsAndRestsWithOneCollisionEnter) {
     EXPECT_NEAR(world.GetPosition(box).y, 0.5f, 0.02f);
     EXPECT_NEAR(glm::length(world.GetVelocity(box)), 0.0f, 0.05f);
     EXPECT_EQ(CountEvents(world.Events(), ContactKind::CollisionStay, floor, box), 1);
+}
+
+// More resting contacts than the world sets aside room for up front: each one still holds its box up.
+TEST(Bodies, HundredsOfContactsAtOnceAllHold) {
+    PhysicsWorld world;
+    const BodyId floor = test::AddFloor(world);
+    std::vector<BodyId> boxes;
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 20; ++z)
+            boxes.push_back(
+                world.CreateBody(BoxBody({x * 2.0f - 19, 1, z * 2.0f - 19}, {1, 1, 1}, BodyType::Dynamic)));
+    StepFor(world, 1.0f);
+    for (BodyId box : boxes) {
+        EXPECT_NEAR(world.GetPosition(box).y, 0.5f, 0.02f);
+        EXPECT_EQ(CountEvents(world.Events(), ContactKind::CollisionStay, floor, box), 1);
+    }
 }
 
 TEST(Bodies, CollisionsEndWithAnExitUnlessTheBodyIsDisabled) {
