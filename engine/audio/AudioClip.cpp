@@ -19,17 +19,33 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
     clip->name_ = std::move(name);
     clip->channels_ = channels;
     clip->frequency_ = frequency;
+    clip->frames_ = samples.size() / static_cast<size_t>(channels);
     clip->samples_ = std::move(samples);
     return clip;
+}
+
+std::vector<int16_t> AudioClip::Samples() const {
+    if (vorbis_.empty()) return samples_;
+    OggInfo info;
+    std::vector<int16_t> samples;
+    std::string error;
+    // The bytes decoded whole at load, so they decode again.
+    DecodeOgg(vorbis_, info, &samples, error);
+    return samples;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, const std::string& name,
                                              std::string& error) {
     std::string reason;
     std::shared_ptr<AudioClip> clip;
-    if (LooksLikeOgg(bytes))
-        clip = DecodeOgg(bytes, name, reason);
-    else if (LooksLikeWav(bytes))
+    if (LooksLikeOgg(bytes)) {
+        OggInfo info;
+        if (DecodeOgg(bytes, info, nullptr, reason)) {
+            clip = Create(name, info.channels, info.frequency, {});
+            clip->frames_ = info.frames;
+            clip->vorbis_.assign(bytes.begin(), bytes.end());
+        }
+    } else if (LooksLikeWav(bytes))
         clip = DecodeWav(bytes, name, reason);
     else
         reason = bytes.empty() ? "the file is empty" : "neither an Ogg Vorbis nor a RIFF WAVE file";

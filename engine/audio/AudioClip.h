@@ -7,8 +7,11 @@
 
 namespace engine {
 
-// Decoded sound: interleaved signed 16-bit PCM, mono or stereo. Every source format (8/16/24/32-bit and
-// float WAV, Ogg Vorbis) is converted to this one layout so that both backends play the same data.
+// A sound as interleaved signed 16-bit PCM, mono or stereo. Every source format (8/16/24/32-bit and
+// float WAV, Ogg Vorbis) is converted to this one layout so that both backends play the same data. A clip
+// read from Ogg Vorbis keeps only the file's bytes, checked and measured at load, and decodes them when
+// its samples are asked for: an audio device copies them into a buffer of its own once, and a device that
+// plays nothing never needs them.
 class AudioClip {
 public:
     // nullptr for a channel count other than 1 or 2, a frequency that is not positive, or samples that
@@ -26,10 +29,11 @@ public:
     const std::string& Name() const { return name_; }
     int Channels() const { return channels_; }
     int Frequency() const { return frequency_; }
-    size_t Frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+    size_t Frames() const { return frames_; }
     // Length in seconds at pitch 1.
     float Length() const { return static_cast<float>(Frames()) / static_cast<float>(frequency_); }
-    std::span<const int16_t> Samples() const { return samples_; }
+    // Decoded anew on each call for a clip read from Ogg Vorbis.
+    std::vector<int16_t> Samples() const;
 
 private:
     AudioClip() = default;
@@ -37,7 +41,9 @@ private:
     std::string name_;
     int channels_ = 1;
     int frequency_ = 44100;
+    size_t frames_ = 0;
     std::vector<int16_t> samples_;
+    std::vector<uint8_t> vorbis_;
 };
 
 } // namespace engine

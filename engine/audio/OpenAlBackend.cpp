@@ -92,8 +92,9 @@ struct OpenAlBackend::Impl {
         alGetError();
         alGenBuffers(1, &b.id);
         ALenum format = clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        auto samples = clip->Samples();
-        alBufferData(b.id, format, samples.data(), static_cast<ALsizei>(samples.size_bytes()),
+        // The buffer holds the sound from here on; the decoded samples are not kept twice.
+        const std::vector<int16_t> samples = clip->Samples();
+        alBufferData(b.id, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
                      clip->Frequency());
         if (ALenum e = alGetError(); e != AL_NO_ERROR) {
             Log::Error("Audio: OpenAL refused the data of clip '" + clip->Name() + "' (" + Hex(e) + ")");

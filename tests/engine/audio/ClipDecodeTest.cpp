@@ -30,7 +30,7 @@ template <class T> std::vector<uint8_t> Raw(std::initializer_list<T> values) {
 }
 
 std::vector<int16_t> SamplesOf(const AudioClip& clip) {
-    return {clip.Samples().begin(), clip.Samples().end()};
+    return clip.Samples();
 }
 
 struct DecodeCase {
@@ -186,4 +186,18 @@ TEST(AudioClipTest, TruncatedOggIsRefused) {
     bytes.resize(100); // inside the header packets
     EXPECT_EQ(AudioClip::Decode(bytes, "cut.ogg", error), nullptr);
     EXPECT_EQ(error.rfind("cut.ogg: ", 0), 0u) << error;
+}
+
+// An Ogg clip keeps its own copy of the encoded bytes and decodes the whole sound, the same, on each ask.
+TEST(AudioClipTest, AnOggClipDecodesItsWholeSoundAgainFromItsOwnBytes) {
+    std::ifstream in(Assets::PathOf("sounds/music_menu.ogg"), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto clip = AudioClip::Decode(bytes, "menu.ogg", error);
+    ASSERT_TRUE(clip) << error;
+    const std::vector<int16_t> first = clip->Samples();
+    std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+    EXPECT_EQ(first.size(), clip->Frames() * static_cast<size_t>(clip->Channels()));
+    EXPECT_GT(clip->Length(), 10.0f);
+    EXPECT_EQ(clip->Samples(), first);
 }

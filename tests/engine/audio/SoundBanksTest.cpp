@@ -173,8 +173,9 @@ TEST_F(SoundBanksTest, EveryClipExistsAndDecodes) {
         if (i.loop) {
             EXPECT_TRUE(clip->Length() >= 10.0f && clip->Length() <= 20.0f) << i.clip;
         }
-        EXPECT_TRUE(std::any_of(clip->Samples().begin(), clip->Samples().end(),
-                                [](int16_t s) { return s > 8000 || s < -8000; }))
+        const std::vector<int16_t> samples = clip->Samples();
+        EXPECT_TRUE(
+            std::any_of(samples.begin(), samples.end(), [](int16_t s) { return s > 8000 || s < -8000; }))
             << i.clip << " is nearly silent";
     }
     // Nothing is shipped that no bank plays.
