@@ -2,6 +2,7 @@
 boxes, plates, gates, doors, fingers and the level object. Every function returns scene objects
 (dicts) ready for a scene document; ids are unique per scene by the caller's prefixes."""
 import json
+import math
 import os
 import sys
 
@@ -320,6 +321,32 @@ def rails(prefix, centre, size, openings=(), sides="NSEW", layer=None, height=1.
     return objs
 
 
+WHEEL_FACES = 10  # as many as the game's number wheels have, 36 degrees apart
+WHEEL_RADIUS = 0.16
+
+
+def wheel(obj_id, name, position, parent):
+    """A number wheel: a drum turning about x, face f marked with f + 1 upright ticks (a wider gap after
+    the fifth) in the code display's glow, so that the face towards the player reads as its digit. The
+    game turns the wheel by -36 degrees a digit, which brings face f round to the front (-z)."""
+    objs = [obj(obj_id, name, position, parent=parent),
+            # The cylinder stands 2 high along y; lying on its side, its length is the wheel's width.
+            obj(obj_id + "Drum", "Drum", [0, 0, 0], [0, 0, 90], [2 * WHEEL_RADIUS, 0.125, 2 * WHEEL_RADIUS], obj_id,
+                mesh("GreyboxWood", "Cylinder"))]
+    for f in range(WHEEL_FACES):
+        angle = f * 360 / WHEEL_FACES
+        a = math.radians(angle)
+        fid = f"{obj_id}Face{f}"
+        objs.append(obj(fid, f"Face{f + 1}", [0, round(WHEEL_RADIUS * math.sin(a), 5),
+                                                round(-WHEEL_RADIUS * math.cos(a), 5)], [angle, 0, 0], parent=obj_id))
+        ticks = f + 1
+        xs = [0.02 * t + (0.015 if t >= 5 else 0) for t in range(ticks)]
+        middle = (xs[0] + xs[-1]) / 2
+        objs += [block(f"{fid}Tick{t}", "Tick", [round(x - middle, 5), 0, 0], [0.012, 0.06, 0.012], "GreyboxGlow",
+                       parent=fid, collider=False) for t, x in enumerate(xs)]
+    return objs
+
+
 def slots(obj_id, position, rotation=None, active=True, code=None):
     """Four number wheels, and a code display of digit blocks 1 to 8 that the caller places."""
     cv = obj_id + "Canvas"
@@ -330,8 +357,9 @@ def slots(obj_id, position, rotation=None, active=True, code=None):
               "exitButton": ref(cv + "Exit", "Button")}
     if code:
         fields["code"] = code
-    objs = [block(f"{obj_id}Wheel{i}", f"Wheel{i}", [-0.45 + 0.3 * i, 1.6, -0.05], [0.25, 0.4, 0.25],
-                  "GreyboxWood", parent=obj_id, collider=False) for i in range(4)]
+    objs = []
+    for i in range(4):
+        objs += wheel(f"{obj_id}Wheel{i}", f"Wheel{i}", [-0.45 + 0.3 * i, 1.6, -0.05], obj_id)
     # Vertical drags on a wheel's touch area turn it.
     objs.append(touch_canvas(cv, obj_id, 400))
     objs += [{"id": f"{obj_id}Touch{i}", "name": f"Touch{i}", "parent": cv,
