@@ -1,5 +1,6 @@
 // The host scene's screen texts, in every language the game offers: each one's glyphs lie on the screen,
-// so no caption, label or notice is cut off at an edge.
+// so no caption, label or notice is cut off at an edge, and no text of the settings panel runs into one of
+// its controls but its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "tests/content/ContentFixture.h"
 
@@ -28,10 +30,22 @@ TEST_F(ScreenTextTest, HostSceneTextsLieOnTheScreenInEveryLanguage) {
     constexpr float Slack = 1.0f;
 
     std::vector<std::string> findings;
+    engine::GameObject* settings = gui->settingsContainerGO.Get();
+    ASSERT_NE(settings, nullptr);
+    auto InsideSettings = [&](const engine::Component* c) {
+        for (const engine::Transform* t = c->transform(); t; t = t->parent())
+            if (t->gameObject() == settings) return true;
+        return false;
+    };
     const std::vector<std::string> languages = engine::LocalizationManager::GetAllLanguages();
     ASSERT_FALSE(languages.empty());
     for (const std::string& language : languages) {
         ASSERT_TRUE(engine::LocalizationManager::SetLanguage(language));
+        struct Drawn {
+            engine::Text* text;
+            engine::Vector4 box; // left, bottom, right, top
+        };
+        std::vector<Drawn> drawn;
         // Panels that are shut now are laid out and worded as they would be when opened.
         for (engine::Component* c : ComponentsOf(host))
             if (auto* localize = dynamic_cast<engine::Localize*>(c)) localize->OnLocalize();
@@ -53,10 +67,26 @@ TEST_F(ScreenTextTest, HostSceneTextsLieOnTheScreenInEveryLanguage) {
                     bottom = std::min(bottom, p.y), top = std::max(top, p.y);
                 }
                 if (quads.empty()) continue;
+                if (InsideSettings(text)) drawn.push_back({text, {lo, bottom, hi, top}});
                 if (lo < -Slack || bottom < -Slack || hi > screen.x + Slack || top > screen.y + Slack)
                     findings.push_back(language + ": " + NameOf(text) + " \"" + text->text + "\" spans x " +
                                        std::to_string(lo) + ".." + std::to_string(hi) + ", y " +
                                        std::to_string(bottom) + ".." + std::to_string(top));
+            }
+        }
+        for (engine::Selectable* control : settings->GetComponentsInChildren<engine::Selectable>(true)) {
+            auto* rect = dynamic_cast<engine::RectTransform*>(control->transform());
+            if (!rect) continue;
+            const auto corners = rect->GetWorldCorners();
+            const engine::Vector4 area{corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+            for (const Drawn& d : drawn) {
+                bool own = false;
+                for (const engine::Transform* t = d.text->transform(); t && !own; t = t->parent())
+                    own = t == rect;
+                if (!own && d.box.x < area.z - Slack && area.x + Slack < d.box.z &&
+                    d.box.y < area.w - Slack && area.y + Slack < d.box.w)
+                    findings.push_back(language + ": " + NameOf(d.text) + " \"" + d.text->text +
+                                       "\" runs into " + NameOf(control));
             }
         }
     }
