@@ -7,7 +7,9 @@
 // (--benchmark_min_time=0, as the test command passes to every benchmark, runs a few frames only).
 // A second table splits the rendered frame into its parts, from further frames in which the device
 // finishes each part before the next starts (so they add up to more than a plain frame); the bloom's
-// share is its part of that profiled frame.
+// share is its part of that profiled frame. A third table gives the processor time of the whole process
+// in the same parts: on the software renderer that is the work of all its threads, which other load on
+// the machine stretches in wall time but leaves about the same.
 // The data folder holds a returning player's record (consent given, past the first start), so the shell
 // hands the chapter over as on any later start; the rendered run waits for that before it measures.
 #include <epoxy/gl.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,10 +69,15 @@ struct Figures {
     double loadMs = -1;
     double frameMs = -1;
     double worstFrameMs = -1;
+    double cpuFrameMs = -1; // processor time of the process per frame
+    double drawCalls = -1;  // of the last rendered frame, blits included
+
     double peakMiB = -1;
     // The profiled frame and its sections, in ms.
     double profiledFrameMs = -1;
     double sectionMs[kSectionCount] = {};
+    double profiledCpuMs = -1;
+    double sectionCpuMs[kSectionCount] = {};
     bool ok = false;
 };
 
@@ -110,9 +118,13 @@ public:
         return Ms(Clock::now() - start);
     }
 
-    // Mean and worst frame in ms over n frames.
-    std::pair<double, double> Run(int n, bool waitForGpu) {
+    struct RunTimes {
+        double meanMs = 0, worstMs = 0, cpuMs = 0;
+    };
+    // Mean and worst frame in ms over n frames, and the mean processor time of the process.
+    RunTimes Run(int n, bool waitForGpu) {
         double total = 0, worst = 0;
+        const double cpuStart = engine::ProcessCpuMs();
         for (int i = 0; i < n; ++i) {
             const auto start = Clock::now();
             engine_->Frame(1.0 / 60.0);
@@ -121,7 +133,8 @@ public:
             total += ms;
             worst = std::max(worst, ms);
         }
-        return {n > 0 ? total / n : 0, worst};
+        if (n <= 0) return {};
+        return {total / n, worst, (engine::ProcessCpuMs() - cpuStart) / n};
     }
 
 private:
@@ -137,7 +150,9 @@ Figures MeasureHeadless(int buildIndex, const RunOptions& options) {
     auto load = game.Load(buildIndex);
     if (!load) return f;
     f.loadMs = *load;
-    std::tie(f.frameMs, f.worstFrameMs) = game.Run(options.headlessFrames, false);
+    const auto run = game.Run(options.headlessFrames, false);
+    f.frameMs = run.meanMs;
+    f.worstFrameMs = run.worstMs;
     f.ok = true;
     return f;
 }
@@ -156,16 +171,26 @@ Figures MeasureRendered(int buildIndex, const RunOptions& options) {
     if (!load) return f;
     f.loadMs = *load;
     game.Run(options.settleFrames, true);
-    std::tie(f.frameMs, f.worstFrameMs) = game.Run(options.renderedFrames, true);
+    const auto run = game.Run(options.renderedFrames, true);
+    f.frameMs = run.meanMs;
+    f.worstFrameMs = run.worstMs;
+    f.cpuFrameMs = run.cpuMs;
+    f.drawCalls = device->Stats().drawCalls + device->Stats().blits;
     const int profiled = std::max(1, options.renderedFrames / 2);
     engine::DeviceProfile& profile = device->Profile();
     profile.Clear();
     profile.SetEnabled(true);
-    f.profiledFrameMs = game.Run(profiled, true).first;
+    const auto profiledRun = game.Run(profiled, true);
+    f.profiledFrameMs = profiledRun.meanMs;
+    f.profiledCpuMs = profiledRun.cpuMs;
     profile.SetEnabled(false);
+    auto perFrame = [&](const std::map<std::string, double>& sections, const char* name) {
+        auto it = sections.find(name);
+        return it == sections.end() ? 0 : it->second / profiled;
+    };
     for (int i = 0; i < kSectionCount; ++i) {
-        auto it = profile.Sections().find(kSections[i]);
-        f.sectionMs[i] = it == profile.Sections().end() ? 0 : it->second / profiled;
+        f.sectionMs[i] = perFrame(profile.Sections(), kSections[i]);
+        f.sectionCpuMs[i] = perFrame(profile.CpuSections(), kSections[i]);
     }
     f.ok = true;
     return f;
@@ -285,29 +310,35 @@ int main(int argc, char** argv) {
     }
     std::printf("\n%d headless frames and %d rendered frames (1280x720) a chapter\n", options.headlessFrames,
                 options.renderedFrames);
-    std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %13s\n", "chapter", "load_ms", "frame_ms", "worst_ms",
-                "rendered_ms", "worst_ms", "fps", "peak_MiB", "headless_MiB");
+    std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %7s %9s %13s\n", "chapter", "load_ms", "frame_ms",
+                "worst_ms", "rendered_ms", "worst_ms", "fps", "cpu_ms", "draws", "peak_MiB", "headless_MiB");
     for (const Row& r : rows)
-        std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %13s\n", r.name.c_str(),
+        std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %7s %9s %13s\n", r.name.c_str(),
                     Cell(r.headless.loadMs, "%.1f").c_str(), Cell(r.headless.frameMs, "%.3f").c_str(),
                     Cell(r.headless.worstFrameMs, "%.2f").c_str(), Cell(r.rendered.frameMs, "%.2f").c_str(),
                     Cell(r.rendered.worstFrameMs, "%.1f").c_str(),
                     Cell(r.rendered.frameMs > 0 ? 1000.0 / r.rendered.frameMs : -1, "%.1f").c_str(),
+                    Cell(r.rendered.cpuFrameMs, "%.1f").c_str(), Cell(r.rendered.drawCalls, "%.0f").c_str(),
                     Cell(r.rendered.peakMiB, "%.1f").c_str(), Cell(r.headless.peakMiB, "%.1f").c_str());
-    std::printf("\nWhere the rendered frame goes (ms; each part finished before the next)\n%-14s %9s",
-                "chapter", "frame_ms");
-    for (const char* section : kSections)
-        std::printf(" %15s", section);
-    std::printf(" %11s\n", "bloom_share");
-    for (const Row& r : rows) {
-        const Figures& f = r.rendered;
-        std::printf("%-14s %9s", r.name.c_str(), Cell(f.profiledFrameMs, "%.2f").c_str());
-        for (double ms : f.sectionMs)
-            std::printf(" %15s", Cell(f.ok ? ms : -1, "%.2f").c_str());
-        // The prefilter, the levels and the light shafts are parts of the bloom section.
-        const double share = f.profiledFrameMs > 0 ? 100.0 * f.sectionMs[2] / f.profiledFrameMs : -1;
-        std::printf(" %10s%%\n", Cell(share, "%.0f").c_str());
-    }
+    // The prefilter, the levels and the light shafts are parts of the bloom section.
+    auto partsTable = [&](const char* title, double Figures::*frame, double(Figures::*parts)[kSectionCount]) {
+        std::printf("\n%s\n%-14s %9s", title, "chapter", "frame_ms");
+        for (const char* section : kSections)
+            std::printf(" %15s", section);
+        std::printf(" %11s\n", "bloom_share");
+        for (const Row& r : rows) {
+            const Figures& f = r.rendered;
+            std::printf("%-14s %9s", r.name.c_str(), Cell(f.*frame, "%.2f").c_str());
+            for (double ms : f.*parts)
+                std::printf(" %15s", Cell(f.ok ? ms : -1, "%.2f").c_str());
+            const double share = f.*frame > 0 ? 100.0 * (f.*parts)[2] / f.*frame : -1;
+            std::printf(" %10s%%\n", Cell(share, "%.0f").c_str());
+        }
+    };
+    partsTable("Where the rendered frame goes (ms; each part finished before the next)",
+               &Figures::profiledFrameMs, &Figures::sectionMs);
+    partsTable("Processor time of the whole process in those parts (ms)", &Figures::profiledCpuMs,
+               &Figures::sectionCpuMs);
     if (rows.empty() || failed) {
         std::printf("ERROR OCCURRED: %s\n",
                     rows.empty() ? "no chapter in the build list" : "a chapter did not run");

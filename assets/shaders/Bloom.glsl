@@ -1,6 +1,7 @@
 // Bloom chain: 0 bright-pass prefilter, 1 downsample, 2 upsample blended with "_BaseTex" (the matching
-// down level), 3 final upsample, 4 composite of the bloom over the scene given as "_BaseTex", 5 the same
-// with the light shafts of "_ShaftTex" added.
+// down level), 3 final upsample, 4 composite of the bloom over the scene given as "_BaseTex" at the
+// scene's own size, 5 the same with the light shafts of "_ShaftTex" added, 6 the composite at any other
+// size (the scene filtered).
 #blend off
 #zwrite off
 #ztest always
@@ -35,9 +36,12 @@ vec3 Tent(vec2 uv) {
 // is compressed and the others keep their share, so a glowing object keeps its hue.
 const float Knee = 0.8;
 
+// The scene's texel under this pixel, for a target of the scene's size: the same as a filtered read at
+// the texel's centre, at a fraction of the cost on a software renderer.
+vec4 SceneTexel() { return texelFetch(_BaseTex, ivec2(v_UV * vec2(textureSize(_BaseTex, 0))), 0); }
+
 // The bloom over the scene.
-vec4 Composite() {
-    vec4 scene = texture(_BaseTex, v_UV);
+vec4 Composite(vec4 scene) {
     vec3 c = scene.rgb + Sample(v_UV) * _Intensity;
     float peak = max(c.r, max(c.g, c.b));
     if (peak > Knee) c *= (Knee + (1.0 - Knee) * (1.0 - exp((Knee - peak) / (1.0 - Knee)))) / peak;
@@ -80,12 +84,17 @@ void main() { FragColor = vec4(Tent(v_UV), 1.0); }
 #pass Composite
 #vertex
 #fragment
-void main() { FragColor = Composite(); }
+void main() { FragColor = Composite(SceneTexel()); }
 
 #pass CompositeWithShafts
 #vertex
 #fragment
 void main() {
-    vec4 c = Composite();
+    vec4 c = Composite(SceneTexel());
     FragColor = vec4(c.rgb + texture(_ShaftTex, v_UV).rgb, c.a);
 }
+
+#pass CompositeScaled
+#vertex
+#fragment
+void main() { FragColor = Composite(texture(_BaseTex, v_UV)); }

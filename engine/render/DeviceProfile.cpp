@@ -2,7 +2,13 @@
 
 #include "engine/render/GraphicsDevice.h"
 
+#include <ctime>
+
 namespace engine {
+
+double ProcessCpuMs() {
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 ProfileSection::ProfileSection(const char* name) : name_(name) {
     if (GraphicsDevice* device = GraphicsDevice::Current()) {
@@ -10,6 +16,7 @@ ProfileSection::ProfileSection(const char* name) : name_(name) {
             device_ = device;
             device_->Finish();
             start_ = std::chrono::steady_clock::now();
+            cpuStart_ = ProcessCpuMs();
         }
     }
 }
@@ -19,13 +26,15 @@ ProfileSection::ProfileSection(GraphicsDevice& device, const char* name) : name_
     device_ = &device;
     device_->Finish();
     start_ = std::chrono::steady_clock::now();
+    cpuStart_ = ProcessCpuMs();
 }
 
 ProfileSection::~ProfileSection() {
     if (!device_) return;
     device_->Finish();
     device_->Profile().Add(
-        name_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+        name_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count(),
+        ProcessCpuMs() - cpuStart_);
 }
 
 } // namespace engine

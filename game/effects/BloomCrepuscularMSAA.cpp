@@ -158,15 +158,18 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
 
     bloom.SetTexture("_BaseTex", m_Source);
     if (_Crepuscular && camera && m_crepuscularMaterial &&
-        m_crepuscularMaterial->PassCount() > kShaftsAlonePass) {
+        m_crepuscularMaterial->PassCount() > kShaftsAlonePass && bloom.PassCount() > kScaledCompositePass) {
         // The shafts are a long smear of the composed image, so they are drawn at a quarter of the
         // screen from a composite of that size and added to the full-size composite on the way out.
+        // The composite never reaches full brightness, so the small one fits 8 bits a channel: as
+        // fine as packed floats where it is bright, and far quicker for the smear's many reads in
+        // software. The faint shafts keep the scene's format, so that they fade without steps.
         auto composed = RenderTexture::GetTemporary(std::max(1, m_Source->Width() / kShaftDivisor),
                                                     std::max(1, m_Source->Height() / kShaftDivisor), 0,
-                                                    m_Source->Format());
-        device->Blit(filtered.get(), composed.get(), &bloom, 4);
+                                                    engine::RenderTextureFormat::RGBA8);
+        device->Blit(filtered.get(), composed.get(), &bloom, kScaledCompositePass);
         auto shafts =
-            RenderTexture::GetTemporary(composed->Width(), composed->Height(), 0, composed->Format());
+            RenderTexture::GetTemporary(composed->Width(), composed->Height(), 0, m_Source->Format());
         {
             engine::ProfileSection timedShafts("light shafts");
             LightShaft(camera, composed.get(), shafts.get());

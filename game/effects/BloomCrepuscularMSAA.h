@@ -24,6 +24,8 @@ public:
     static constexpr int kShaftDivisor = 4;
     // The light-shaft shader's pass that writes the shafts without the image under them.
     static constexpr int kShaftsAlonePass = 1;
+    // The bloom shader's composite into a target of another size than the scene's.
+    static constexpr int kScaledCompositePass = 6;
 
     bool _Crepuscular = false;
     std::shared_ptr<engine::Material> _crepuscularMaterial;

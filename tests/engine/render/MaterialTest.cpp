@@ -106,9 +106,10 @@ TEST_F(MaterialTest, CopiesChangeIndependentlyAndShareTextures) {
 
 TEST_F(MaterialTest, PassesAndQueuesComeFromTheShader) {
     Material bloom("Bloom");
-    EXPECT_EQ(bloom.PassCount(), 6);
+    EXPECT_EQ(bloom.PassCount(), 7);
     EXPECT_EQ(bloom.GetShader()->Pass(4).name, "Composite");
     EXPECT_EQ(bloom.GetShader()->Pass(5).name, "CompositeWithShafts");
+    EXPECT_EQ(bloom.GetShader()->Pass(6).name, "CompositeScaled");
 
     Material opaque("Lit"), glass("LitTransparent");
     EXPECT_FALSE(opaque.IsTransparent());

@@ -366,6 +366,10 @@ TEST(RenderProfile, SectionsTimeTheMainCameraApartFromTheOthersOnlyWhileEnabled)
         EXPECT_GE(ms, 0) << name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"main camera", "other cameras"}));
+    for (const std::string& name : names) {
+        ASSERT_EQ(device.Profile().CpuSections().count(name), 1u) << name;
+        EXPECT_GE(device.Profile().CpuSections().at(name), 0) << name;
+    }
     EXPECT_EQ(device.finishes, 2 * 2 * 2) << "before and after each camera of both frames";
     {
         ProfileSection outer(device, "outer");

@@ -234,7 +234,7 @@ TEST_F(RenderPath, LightShaftsSmearAComposedImageAndAreAddedToTheCompositeOnTheS
     const auto& screen = blits.back();
     const engine::Texture* scene = screen.baseTex;
     EXPECT_EQ(composite.shader, "Bloom");
-    EXPECT_EQ(composite.pass, 4);
+    EXPECT_EQ(composite.pass, BloomCrepuscularMSAA::kScaledCompositePass);
     ASSERT_NE(composite.dest, nullptr);
     EXPECT_EQ(composite.baseTex, scene);
     EXPECT_NE(static_cast<const engine::Texture*>(composite.dest), scene)
