@@ -48,10 +48,10 @@ std::vector<Canvas*>& Registry() {
 // place theirs. parent is the rect of rt's rect parent (null without one), as laid out just before.
 void LayoutTree(RectTransform& rt, const UIRect* parent) {
     rt.PlaceInside(parent);
-    GameObject* go = rt.gameObject();
-    if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->isActiveAndEnabled())
-        fitter->Fit();
-    if (auto* group = go->GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) group->Arrange();
+    const UIParts& parts = rt.Parts();
+    if (ContentSizeFitter* fitter = parts.fitter; fitter && fitter->isActiveAndEnabled()) fitter->Fit();
+    // The fitter may have changed the components; ask again.
+    if (LayoutGroup* group = rt.Parts().layoutGroup; group && group->isActiveAndEnabled()) group->Arrange();
     const UIRect own = rt.RectInside(parent);
     for (Transform* child : rt.Children())
         if (auto* c = ObjectCast<RectTransform>(child); c && c->gameObject()->activeSelf())
@@ -83,15 +83,20 @@ bool Canvas::LaidOutThisFrame() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (auto* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
-    return true;
+    bool root = true;
+    ForEachUp(transform()->parent(), [&](const Canvas* c) {
+        root = !(c && c->enabled());
+        return root;
+    });
+    return root;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
-    for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (auto* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+    ForEachUp(transform()->parent(), [&](Canvas* c) {
+        if (c && c->enabled()) root = c;
+        return true;
+    });
     return root;
 }
 

@@ -40,6 +40,10 @@ public:
     static void ForceUpdateCanvases();
     // Enabled canvases on active objects, in the order they were enabled.
     static const std::vector<Canvas*>& All();
+    // Calls fn with the canvas on each object from t's up to the scene root, nearest first (the first
+    // canvas of the object, enabled or not; null where there is none) while fn returns true. Rects
+    // answer from their remembered parts.
+    template <class F> static void ForEachUp(const Transform* t, F&& fn);
 
     void UpdateLayout();
     // Whether this frame's late step laid the canvas out (nothing the scripts do comes after it).
@@ -56,6 +60,22 @@ private:
     float scaleFactor_ = 1.0f;
     int64_t laidOutFrame_ = -1;
 };
+
+template <class F> void Canvas::ForEachUp(const Transform* t, F&& fn) {
+    while (t) {
+        const RectTransform* rt = ObjectCast<const RectTransform>(t);
+        if (!rt) {
+            if (!fn(t->gameObject()->GetComponent<Canvas>())) return;
+            t = t->parent();
+            continue;
+        }
+        for (; rt; rt = rt->parentRect()) {
+            if (!fn(rt->Parts().canvas)) return;
+            t = rt;
+        }
+        t = t->parent();
+    }
+}
 
 // Scales a screen-space canvas with the screen: constant pixels or to a reference resolution.
 class CanvasScaler : public Behaviour {

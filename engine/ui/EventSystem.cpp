@@ -94,10 +94,17 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
             raycaster && raycaster->isActiveAndEnabled() &&
             (l.root->renderMode == RenderMode::ScreenSpaceOverlay || l.camera))
             l.raycaster = raycaster;
-        if (l.camera) l.ray = l.camera->ScreenPointToRay({screen, 0});
+        // Most layers share the main camera: one ray for them all.
+        if (l.camera) {
+            auto same = std::find_if(layers.begin(), layers.end(),
+                                     [&](const Layer& other) { return other.camera == l.camera; });
+            l.ray = same != layers.end() ? same->ray : l.camera->ScreenPointToRay({screen, 0});
+        }
         layers.push_back(l);
         return layers.back();
     };
+    // Nothing moves during the call: each rect is placed once, however many graphics lie below it.
+    const uint64_t pass = RectTransform::NewPlacementPass();
     for (Graphic* g : Graphic::All()) {
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
         Canvas* canvas = g->canvas();
@@ -109,7 +116,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         RectTransform* rt = g->rectTransform();
         Vector2 local;
         // The point's test first: it turns most graphics away.
-        if (!rt || !rt->ScreenPointToLocalPoint(screen, camera, local, camera ? &layer.ray : nullptr) ||
+        if (!rt) continue;
+        rt->PlaceChain(pass);
+        if (!rt->ScreenPointToLocalPoint(screen, camera, local, camera ? &layer.ray : nullptr, true) ||
             !g->HitTest(local))
             continue;
         if (!CanvasGroup::BlocksRaycastsAt(*g->gameObject()) ||

@@ -61,9 +61,12 @@ void Graphic::OnDisable() {
 }
 
 Canvas* Graphic::canvas() const {
-    for (Transform* t = transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return c;
-    return nullptr;
+    Canvas* found = nullptr;
+    Canvas::ForEachUp(transform(), [&](Canvas* c) {
+        if (c && c->enabled()) found = c;
+        return !found;
+    });
+    return found;
 }
 
 bool Graphic::HitTest(Vector2 localPoint) const {
@@ -77,16 +80,28 @@ std::vector<UIVertex> Graphic::BuildQuads() {
     return quads;
 }
 
+void Graphic::RefreshModifiers() {
+    GameObject* go = gameObject();
+    if (modifiersVersion_ == go->ComponentsVersion()) return;
+    modifiersVersion_ = go->ComponentsVersion();
+    modifiers_.clear();
+    for (auto& c : go->Components())
+        if (auto* m = ObjectCast<IMeshModifier>(c.get())) modifiers_.push_back({c.get(), m});
+}
+
+bool Graphic::DrawsNothing() {
+    if (color.a != 0 || !AlphaFollowsColor()) return false;
+    RefreshModifiers();
+    for (const Modifier& m : modifiers_)
+        if (Component* live = m.component.Get())
+            if (auto* b = ObjectCast<Behaviour>(live); !b || b->isActiveAndEnabled()) return false;
+    return true;
+}
+
 void Graphic::BuildQuads(std::vector<UIVertex>& quads) {
     quads.clear();
     OnPopulateMesh(quads);
-    GameObject* go = gameObject();
-    if (modifiersVersion_ != go->ComponentsVersion()) {
-        modifiersVersion_ = go->ComponentsVersion();
-        modifiers_.clear();
-        for (auto& c : go->Components())
-            if (auto* m = ObjectCast<IMeshModifier>(c.get())) modifiers_.push_back({c.get(), m});
-    }
+    RefreshModifiers();
     for (const Modifier& m : modifiers_)
         if (Component* live = m.component.Get())
             if (auto* b = ObjectCast<Behaviour>(live); !b || b->isActiveAndEnabled())

@@ -36,7 +36,14 @@ public:
     // None: the UI shader.
     std::shared_ptr<Material> material;
 
-    RectTransform* rectTransform() const { return ObjectCast<RectTransform>(transform()); }
+    // An object keeps its transform for life: cast once.
+    RectTransform* rectTransform() const {
+        if (!rectKnown_) {
+            rect_ = ObjectCast<RectTransform>(transform());
+            rectKnown_ = true;
+        }
+        return rect_;
+    }
     // The nearest enabled canvas above (or on) this element.
     Canvas* canvas() const;
     // What the quads sample; null draws them white.
@@ -51,6 +58,9 @@ public:
     void BuildQuads(std::vector<UIVertex>& quads);
     // Whether a point in local space hits the graphic (its rect unless a subclass narrows it).
     virtual bool HitTest(Vector2 localPoint) const;
+    // Whether its quads, unbuilt, are known to be fully transparent: its colour's alpha is 0, its quads
+    // take their alpha from that colour, and no mesh modifier beside it is at work.
+    bool DrawsNothing();
 
     // Every enabled graphic on an active object.
     static const std::vector<Graphic*>& All();
@@ -62,8 +72,15 @@ protected:
     virtual void OnPopulateMesh(std::vector<UIVertex>& quads);
     static void AddQuad(std::vector<UIVertex>& quads, Vector2 lo, Vector2 hi, const Color& c,
                         Vector2 uvLo = {0, 0}, Vector2 uvHi = {1, 1});
+    // Whether every vertex alpha OnPopulateMesh makes is the colour's alpha times something, and
+    // building the quads changes nothing else: then a transparent graphic need not be built to be drawn.
+    virtual bool AlphaFollowsColor() const { return true; }
 
 private:
+    // Finds the modifiers again when the object's components changed.
+    void RefreshModifiers();
+    mutable RectTransform* rect_ = nullptr;
+    mutable bool rectKnown_ = false;
     Color tint_ = Color::White();
     // The mesh modifiers beside this graphic, found again when its object's components change.
     struct Modifier {

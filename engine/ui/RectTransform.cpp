@@ -1,6 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/rendering/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 
@@ -27,7 +30,38 @@ RectTransform* RectTransform::Create(const std::string& name, Transform* parent,
 }
 
 RectTransform* RectTransform::parentRect() const {
-    return ObjectCast<RectTransform>(parent());
+    Transform* p = parent();
+    const uint64_t id = p ? p->GetInstanceID() : 0;
+    if (id != castParentId_) {
+        castParentId_ = id;
+        castParent_ = ObjectCast<RectTransform>(p);
+    }
+    return castParent_;
+}
+
+const UIParts& RectTransform::Parts() const {
+    const GameObject* go = gameObject();
+    if (partsVersion_ == go->ComponentsVersion()) return parts_;
+    partsVersion_ = go->ComponentsVersion();
+    parts_.canvas = nullptr;
+    parts_.mask = nullptr;
+    parts_.group = nullptr;
+    parts_.fitter = nullptr;
+    parts_.layoutGroup = nullptr;
+    parts_.graphics.clear();
+    auto first = [](auto*& slot, auto* found) {
+        if (!slot) slot = found;
+    };
+    for (const auto& c : go->Components()) {
+        Component* raw = c.get();
+        first(parts_.canvas, ObjectCast<Canvas>(raw));
+        first(parts_.mask, ObjectCast<Mask>(raw));
+        first(parts_.group, ObjectCast<CanvasGroup>(raw));
+        first(parts_.fitter, ObjectCast<ContentSizeFitter>(raw));
+        first(parts_.layoutGroup, ObjectCast<LayoutGroup>(raw));
+        if (auto* g = ObjectCast<Graphic>(raw)) parts_.graphics.push_back(g);
+    }
+    return parts_;
 }
 
 UIRect RectTransform::rect() const {
@@ -89,18 +123,34 @@ void RectTransform::PlaceInside(const UIRect* parent) {
 }
 
 void RectTransform::PlaceChain() {
-    PlaceDown();
+    PlaceDown(0);
 }
 
-UIRect RectTransform::PlaceDown() {
-    RectTransform* p = parentRect();
-    if (!p) {
+void RectTransform::PlaceChain(uint64_t pass) {
+    PlaceDown(pass);
+}
+
+uint64_t RectTransform::NewPlacementPass() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+UIRect RectTransform::PlaceDown(uint64_t pass) {
+    if (pass != 0 && placedPass_ == pass) return placedRect_;
+    UIRect own;
+    if (RectTransform* p = parentRect()) {
+        const UIRect parent = p->PlaceDown(pass);
+        PlaceInside(&parent);
+        own = RectInside(&parent);
+    } else {
         PlaceInside(nullptr);
-        return RectInside(nullptr);
+        own = RectInside(nullptr);
     }
-    const UIRect parent = p->PlaceDown();
-    PlaceInside(&parent);
-    return RectInside(&parent);
+    if (pass != 0) {
+        placedPass_ = pass;
+        placedRect_ = own;
+    }
+    return own;
 }
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
@@ -119,8 +169,8 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 }
 
 bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local,
-                                            const Ray* cameraRay) const {
-    const_cast<RectTransform*>(this)->PlaceChain();
+                                            const Ray* cameraRay, bool placed) const {
+    if (!placed) const_cast<RectTransform*>(this)->PlaceChain();
     Vector3 origin{screen, -1.0f};
     Vector3 direction{0, 0, 1};
     if (camera) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -7,7 +8,25 @@
 namespace engine {
 
 class Camera;
+class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
+class Graphic;
+class LayoutGroup;
+class Mask;
 struct Ray;
+
+// The UI components on a rect's object that the layout, the drawing and the pointers ask for on every
+// rect every frame, each the first of its type as GetComponent finds it, enabled or not.
+struct UIParts {
+    Canvas* canvas = nullptr;
+    Mask* mask = nullptr;
+    CanvasGroup* group = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* layoutGroup = nullptr;
+    // Every graphic, in component order.
+    std::vector<Graphic*> graphics;
+};
 
 // An axis-aligned rectangle: (x, y) its lower-left corner.
 struct UIRect {
@@ -47,6 +66,8 @@ public:
     // In local space, around the pivot.
     UIRect rect() const;
     RectTransform* parentRect() const;
+    // Found again when the object's components change.
+    const UIParts& Parts() const;
     // Sets sizeDelta so the rect has this size along the axis with the current anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // The four corners in world space: lower left, upper left, upper right, lower right.
@@ -57,6 +78,10 @@ public:
     void Place();
     // Places the rect parents from the root down, then this one: what reading world values needs.
     void PlaceChain();
+    // PlaceChain for many rects at once: a rect already placed in this pass (from NewPlacementPass) is
+    // not placed again, nor are its rect parents.
+    void PlaceChain(uint64_t pass);
+    static uint64_t NewPlacementPass();
 
     // rect() and Place() with the parent's rect already known (null: no rect parent), so that a walk
     // down the tree works each rect out once rather than again from the root for every child.
@@ -66,8 +91,9 @@ public:
     // A screen point (pixels, origin lower left) in this rect's local plane, seen through camera (null
     // for a screen overlay). False when the ray misses the plane.
     // cameraRay, when given, is the camera's ray through the screen point, made once for many rects.
+    // placed: the caller has placed this rect and its rect parents since they last changed.
     bool ScreenPointToLocalPoint(Vector2 screen, const Camera* camera, Vector2& local,
-                                 const Ray* cameraRay = nullptr) const;
+                                 const Ray* cameraRay = nullptr, bool placed = false) const;
     bool ContainsScreenPoint(Vector2 screen, const Camera* camera) const;
     // Where a world point shows on screen: through the camera, or as is for an overlay (null).
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
@@ -75,8 +101,15 @@ public:
 private:
     Vector2 AnchorReference(const UIRect& parent) const;
     // PlaceChain, giving back this rect.
-    UIRect PlaceDown();
+    UIRect PlaceDown(uint64_t pass);
     bool placed_ = false;
+    uint64_t placedPass_ = 0;
+    UIRect placedRect_;
+    // The parent as last cast, known by its instance id, which no later object reuses.
+    mutable uint64_t castParentId_ = 0;
+    mutable RectTransform* castParent_ = nullptr;
+    mutable UIParts parts_;
+    mutable uint64_t partsVersion_ = ~uint64_t(0);
     uint64_t placedStamp_ = 0;
     Vector2 lastReference_{0, 0};
 };

@@ -69,6 +69,9 @@ public:
 
 protected:
     void OnPopulateMesh(std::vector<UIVertex>& quads) override;
+    // Drawing lays the text out, and auto-size keeps the size that fitted: a text is built even when
+    // transparent.
+    bool AlphaFollowsColor() const override { return false; }
 
 private:
     struct Placed {

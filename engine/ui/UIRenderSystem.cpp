@@ -74,9 +74,11 @@ struct Walk {
     std::vector<float> alphas;
     std::vector<Level> levels;
 
-    void PushGroups(const GameObject& go) {
+    void PushGroups(const GameObject& go) { PushGroups(go, go.GetComponent<CanvasGroup>() != nullptr); }
+    // hasGroup: whether the object holds a canvas group, enabled or not.
+    void PushGroups(const GameObject& go, bool hasGroup) {
         Level level{alphas.size(), false};
-        if (!go.GetComponent<CanvasGroup>()) {
+        if (!hasGroup) {
             levels.push_back(level);
             return;
         }
@@ -106,21 +108,30 @@ struct Walk {
     void Visit(Transform* t, bool clipped, UIRect clip) {
         GameObject* go = t->gameObject();
         if (!go->activeInHierarchy()) return;
+        RectTransform* rt = ObjectCast<RectTransform>(t);
+        const UIParts* parts = rt ? &rt->Parts() : nullptr;
         // A nested canvas that sorts itself is its own layer.
-        if (auto* c = go->GetComponent<Canvas>(); c && c != layer && c->enabled() && c->overrideSorting)
+        if (auto* c = parts ? parts->canvas : go->GetComponent<Canvas>();
+            c && c != layer && c->enabled() && c->overrideSorting)
             return;
-        PushGroups(*go);
-        auto* mask = go->GetComponent<Mask>();
+        PushGroups(*go, parts ? parts->group != nullptr : go->GetComponent<CanvasGroup>() != nullptr);
+        auto* mask = parts ? parts->mask : go->GetComponent<Mask>();
         const bool masking = mask && mask->enabled();
         std::optional<float> alpha;
-        for (const auto& c : go->Components())
-            if (auto* g = ObjectCast<Graphic>(c.get());
-                g && g->isActiveAndEnabled() && (!masking || mask->showMaskGraphic)) {
-                if (!alpha) alpha = Alpha();
-                out.push_back({g, clipped, clip, *alpha});
-            }
+        auto draw = [&](Graphic* g) {
+            if (!g->isActiveAndEnabled() || (masking && !mask->showMaskGraphic)) return;
+            if (!alpha) alpha = Alpha();
+            out.push_back({g, clipped, clip, *alpha});
+        };
+        if (parts) {
+            for (Graphic* g : parts->graphics)
+                draw(g);
+        } else {
+            for (const auto& c : go->Components())
+                if (auto* g = ObjectCast<Graphic>(c.get())) draw(g);
+        }
         if (masking)
-            if (auto* rt = ObjectCast<RectTransform>(t)) {
+            if (rt) {
                 const auto corners = rt->GetWorldCorners();
                 const Vector2 a = Vector2(toLayer * glm::vec4(corners[0], 1)),
                               b = Vector2(toLayer * glm::vec4(corners[2], 1));
@@ -141,18 +152,28 @@ bool IsWorldSpace(Canvas& c) {
 // The canvas layers in drawing order: world and camera canvases, then screen overlays, each
 // by sorting order.
 std::vector<Canvas*> Layers() {
-    std::vector<Canvas*> layers;
-    for (Canvas* c : Canvas::All())
-        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) layers.push_back(c);
-    auto overlay = [](Canvas* c) {
-        Canvas* root = c->rootCanvas();
-        return root->renderMode == RenderMode::ScreenSpaceOverlay ||
-               (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera);
+    // Each layer's place worked out once, before the sort compares it with the others.
+    struct Key {
+        Canvas* canvas;
+        bool overlay;
+        int sorting;
     };
-    std::stable_sort(layers.begin(), layers.end(), [&](Canvas* a, Canvas* b) {
-        if (overlay(a) != overlay(b)) return !overlay(a);
-        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
+    std::vector<Key> keys;
+    for (Canvas* c : Canvas::All())
+        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) {
+            const Canvas* root = c->rootCanvas();
+            const bool overlay = root->renderMode == RenderMode::ScreenSpaceOverlay ||
+                                 (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera);
+            keys.push_back({c, overlay, c->EffectiveSortingOrder()});
+        }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.overlay != b.overlay) return !a.overlay;
+        return a.sorting < b.sorting;
     });
+    std::vector<Canvas*> layers;
+    layers.reserve(keys.size());
+    for (const Key& k : keys)
+        layers.push_back(k.canvas);
     return layers;
 }
 
@@ -229,8 +250,16 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, 
     std::vector<UIVertex>& quads = quads_;
     for (const Walk::Drawn& drawn : walk.out) {
         Graphic* g = drawn.graphic;
+        // The UI shaders blend by alpha and write no depth: a graphic drawn at alpha 0 changes no pixel.
+        // A material of its own may draw otherwise.
+        const bool ownMaterial = g->material != nullptr;
+        const Color tint = g->tint() * Color(1, 1, 1, drawn.alpha);
+        if (!ownMaterial && (tint.a == 0 || g->DrawsNothing())) continue;
         g->BuildQuads(quads);
         if (quads.empty()) continue;
+        if (!ownMaterial &&
+            std::all_of(quads.begin(), quads.end(), [](const UIVertex& v) { return v.color.a == 0; }))
+            continue;
         std::shared_ptr<Texture> tex = g->mainTexture();
         if (!tex) tex = white_;
         const Material* source = g->material.get();
@@ -240,7 +269,6 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, 
             batch->source = source;
         }
         const Matrix4x4 m = walk.toLayer * g->transform()->localToWorldMatrix();
-        const Color tint = g->tint() * Color(1, 1, 1, drawn.alpha);
         for (size_t i = 0; i + 3 < quads.size(); i += 4) {
             UIVertex* q = &quads[i];
             for (int k = 0; k < 4; ++k)

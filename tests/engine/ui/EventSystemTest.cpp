@@ -120,6 +120,31 @@ TEST_F(PointerEvents, LaterSiblingsAreHitFirstAndMasksClipHits) {
     EXPECT_EQ(inside.front().gameObject.Get(), outside->gameObject());
 }
 
+// What the pointer is over follows the hierarchy as it changes under a still pointer: a rect moved to
+// another parent, a graphic added to a bare rect, then removed again.
+TEST_F(PointerEvents, HitsFollowRectsMovedToAnotherParentAndGraphicsAddedOrRemoved) {
+    RectTransform* shelf = AddBox("Shelf", {800, 300}, {200, 200});
+    auto over = [&] { return events->GetPointer(-1)->pointerEnter.Get(); };
+    MouseTo({300, 300});
+    ASSERT_EQ(over(), button->gameObject());
+    button->SetParent(shelf, false);
+    Frame();
+    EXPECT_EQ(over(), panel->gameObject()) << "the button left the panel";
+    MouseTo({800, 300});
+    EXPECT_EQ(over(), button->gameObject()) << "placed in its new parent's rect";
+    RectTransform* label = RectTransform::Create("Label", shelf);
+    label->sizeDelta = {60, 60};
+    Frame();
+    EXPECT_EQ(over(), button->gameObject()) << "a rect without a graphic takes no pointer";
+    auto* image = label->gameObject()->AddComponent<UIImage>();
+    Frame();
+    EXPECT_EQ(over(), label->gameObject());
+    Object::Destroy(image);
+    Frame();
+    Frame();
+    EXPECT_EQ(over(), button->gameObject());
+}
+
 TEST_F(PointerEvents, EventsSentToAGivenObjectReachItsHandlers) {
     PointerEventData data;
     EXPECT_TRUE(ExecuteEvents::Execute<IPointerDownHandler>(button->gameObject(), data,

@@ -170,5 +170,51 @@ TEST_F(GlUi, GroupsFadeFromTheGraphicUpToOneThatIgnoresItsParents) {
     }
 }
 
+// Sets every corner's alpha to 1, whatever the graphic's colour.
+struct Opaque : Behaviour, IMeshModifier {
+    void ModifyMesh(std::vector<UIVertex>& quads) override {
+        for (UIVertex& v : quads)
+            v.color.a = 1;
+    }
+};
+
+// A graphic at alpha 0 shows nothing, unless something beside it gives its corners an alpha again; parts
+// added to an object after it was first drawn take effect.
+TEST_F(GlUi, ATransparentGraphicShowsNothingUnlessAModifierMakesItOpaque) {
+    const Rgba8 blue{0, 0, 255, 255}, red{255, 0, 0, 255};
+    auto image = [&](const std::string& name, float x) {
+        auto* g = Child(name, {x, 20}, {40, 40})->gameObject()->AddComponent<UIImage>();
+        g->color = Color(1, 0, 0, 0);
+        return g;
+    };
+    UIImage* clear = image("Clear", 20);
+    UIImage* restored = image("Restored", 100);
+    UIImage* later = image("Later", 180);
+    restored->gameObject()->AddComponent<Opaque>();
+    // Text is laid out as it is drawn, transparent or not.
+    auto* text = Child("Text", {240, 20}, {60, 60})->gameObject()->AddComponent<Text>();
+    text->text = "M";
+    text->enableAutoSizing = true;
+    text->fontSizeMin = 4;
+    text->fontSizeMax = 200;
+    text->color = Color(1, 1, 1, 0);
+    harness_->RunFrames(1);
+    Image frame = device_->ReadPixels(nullptr);
+    EXPECT_EQ(frame.At(40, 40), blue) << "transparent";
+    EXPECT_EQ(frame.At(120, 40), red) << "the modifier's alpha";
+    EXPECT_EQ(frame.At(200, 40), blue);
+    EXPECT_GT(text->fontSize, 14) << "auto-size ran for the transparent text";
+
+    later->gameObject()->AddComponent<Opaque>();
+    restored->gameObject()->GetComponent<Opaque>()->SetEnabled(false);
+    harness_->RunFrames(1);
+    frame = device_->ReadPixels(nullptr);
+    EXPECT_EQ(frame.At(120, 40), blue) << "its modifier switched off";
+    EXPECT_EQ(frame.At(200, 40), red) << "a modifier added after the first frame";
+    clear->color.a = 1;
+    harness_->RunFrames(1);
+    EXPECT_EQ(device_->ReadPixels(nullptr).At(40, 40), red);
+}
+
 } // namespace
 } // namespace engine
