@@ -258,7 +258,7 @@ TEST_F(SettingsPanel, ResetInAChapterStartsTheSameChapterAgainFromItsClearedReco
     BootIntoMenu(1);
     EnterChapterFromMenu("Chapter1");
     settings->GetLevelProgress("level1")->mistakes = 4;
-    engine::Scene* before = Loaded("Chapter1");
+    const int before = Loaded("Chapter1")->handle();
     gui->OnPauseButton();
     EXPECT_EQ(gui->resetLocalize->term, "buttons/reset_level");
     EXPECT_FALSE(gui->privacyButton->gameObject()->activeSelf());
@@ -266,7 +266,7 @@ TEST_F(SettingsPanel, ResetInAChapterStartsTheSameChapterAgainFromItsClearedReco
     gui->OnResetButton();
     EXPECT_EQ(engine::Time::TimeScale(), 1);
     EXPECT_EQ(StoredRecord().currentLevel, 1);
-    ASSERT_TRUE(RunUntil([&] { return Loaded("Chapter1") != before && InChapter("Chapter1"); }, 6));
+    ASSERT_TRUE(RunUntil([&] { return Reloaded("Chapter1", before) && InChapter("Chapter1"); }, 6));
     EXPECT_EQ(settings->GetLevelProgress("level1")->mistakes, 0);
     EXPECT_FALSE(gui->IsPaused());
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);
@@ -277,12 +277,12 @@ TEST_F(SettingsPanel, AResetBetweenTheChaptersEndAndItsHandOffStartsTheSameChapt
     EnterChapterFromMenu("Chapter1");
     settings->CompleteLevel("level1"); // the end step; the shell hears of it a few seconds later
     ASSERT_EQ(settings->saveData.currentLevel, 2);
-    engine::Scene* before = Loaded("Chapter1");
+    const int before = Loaded("Chapter1")->handle();
     gui->OnPauseButton();
     gui->OnShowResetConfirmation();
     gui->OnResetButton();
     gui->EndLevel(); // the hand-off arrives while the reload is under way
-    ASSERT_TRUE(RunUntil([&] { return Loaded("Chapter1") != before && InChapter("Chapter1"); }, 6));
+    ASSERT_TRUE(RunUntil([&] { return Reloaded("Chapter1", before) && InChapter("Chapter1"); }, 6));
     EXPECT_EQ(settings->saveData.currentLevel, 1);
     EXPECT_FALSE(story->IsStoryActive);
     EXPECT_EQ(h->log().Count(engine::LogLevel::Error), 0u);

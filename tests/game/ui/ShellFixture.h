@@ -96,6 +96,12 @@ protected:
         return h->RunUntil(condition, static_cast<int>(seconds / h->frameStep()) + 1);
     }
     engine::Scene* Loaded(const std::string& name) const { return h->scenes().GetSceneByName(name); }
+    // Whether the scene loaded under this name is another than the one of this handle: a scene loaded
+    // again may sit where the one before it did, so its address tells nothing.
+    bool Reloaded(const std::string& name, int handle) const {
+        const engine::Scene* scene = Loaded(name);
+        return scene && scene->handle() != handle;
+    }
     engine::Scene* ActiveScene() const { return h->engine().activeScene(); }
     bool Covered() const { return gui->fade && gui->fade->gameObject()->activeSelf(); }
     bool LoadingShown() const { return gui->loadingGO && gui->loadingGO->activeSelf(); }
