@@ -13,6 +13,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/RenderSystem.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderSystem.h"
 #include "game/foundation/AchievementsManager.h"
@@ -97,6 +98,16 @@ protected:
         Press("TapToPlay");
         ASSERT_TRUE(RunUntil([&] { return InChapter(scene); }, 15)) << scene << " is not in play";
         EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
+        // A finger waits for the cover of the load to lift off the joystick.
+        if (device == PlayerBot::Device::Touch)
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    engine::GameObject* stick = gui->moveJoy.Get();
+                    const auto hits = engine::EventSystem::current()->RaycastAll(bot->ScreenOfRect(stick));
+                    return !hits.empty() && hits.front().gameObject.Get() == stick;
+                },
+                5))
+                << "the joystick stays covered";
     }
 
     bool RunUntil(const std::function<bool()>& condition, double seconds) {

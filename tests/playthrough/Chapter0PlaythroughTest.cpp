@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/ui/EventSystem.h"
 #include "game/levels/Tutorial.h"
 #include "game/levels/TutorialManager.h"
 #include "game/world/AnimatedDoor.h"
@@ -121,15 +120,6 @@ TEST_P(Chapter0QuickStrokes, AStrokeOfAFewFramesDrawsEveryCellItPasses) {
     StoreReturningPlayer(0);
     BootInto("Tutorial");
     PuzzleLines* puzzle = Chapter()->doorPuzzle.Get();
-    // A finger waits for the cover of the load to lift off the joystick.
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            const auto hits =
-                engine::EventSystem::current()->RaycastAll(bot->ScreenOfRect(gui->moveJoy.Get()));
-            return device != PlayerBot::Device::Touch ||
-                   (!hits.empty() && hits.front().gameObject.Get() == gui->moveJoy.Get());
-        },
-        3));
     Enter(puzzle, "toDoorPuzzle");
     LinesLayout layout{puzzle->gridWidth, puzzle->gridMatrix, puzzle->gridMatrixCompleted, {}};
     for (const AnchorPoint& a : puzzle->anchorPoints)

@@ -387,6 +387,38 @@ TEST_F(Chapter5Playthrough, TheYellowBoxOnItsPlaneReadiesTheGreenPortalWhoseTowe
     ASSERT_NO_FATAL_FAILURE(RaiseTheGreenTower());
 }
 
+// The first box with a pad alone and with fingers alone: through the portal, the box picked up from
+// its plate, carried, let go on open ground, picked up again and carried onto its plane, and back
+// through the portal.
+class Chapter5FirstBoxByDevice : public Chapter5Playthrough,
+                                 public ::testing::WithParamInterface<PlayerBot::Device> {
+protected:
+    Chapter5FirstBoxByDevice() { device = GetParam(); }
+};
+
+TEST_P(Chapter5FirstBoxByDevice, TheBoxIsCarriedLetGoPickedUpAgainAndPlacedBetweenTwoPortalRides) {
+    ASSERT_NO_FATAL_FAILURE(EnterChapter());
+    CrystalBox* box = FetchTheYellowBox();
+    ASSERT_TRUE(box && box->IsPicked());
+    const engine::Ref<CrystalBox> alive(box);
+    // Carried towards the planes, short of them, and let go there.
+    const Waypoint shortOfThePlanes = route.Leg("overRightPlane").front();
+    ASSERT_TRUE(bot->WalkTo(shortOfThePlanes, nullptr, "carrying the box"));
+    ASSERT_TRUE(alive && box->IsPicked()) << "dropped on the way";
+    ASSERT_TRUE(bot->Drop(box));
+    bot->Seconds(1);
+    ASSERT_TRUE(alive);
+    EXPECT_LT(engine::Distance(box->transform()->position(), bot->Position()), 3) << "it rests where it fell";
+    EXPECT_FALSE(Milestone(Level4::YellowBoxKey).has_value()) << "let go short of the planes";
+    ASSERT_TRUE(bot->PickUp(box));
+    ASSERT_NO_FATAL_FAILURE(PlaceTheYellowBox(box));
+    Ride("YellowIsland");
+    EXPECT_GT(bot->Position().x, -60) << "back in the hub";
+}
+
+INSTANTIATE_TEST_SUITE_P(PadAndTouch, Chapter5FirstBoxByDevice,
+                         ::testing::Values(PlayerBot::Device::Gamepad, PlayerBot::Device::Touch), DeviceName);
+
 TEST_F(Chapter5Playthrough, TheGreenBoxThroughTwoPortalsThenTheBlueTowerAndTheRedSequence) {
     StoreProgress({Level4::GreenTower}, {{Level4::YellowBoxKey, std::vector<int>{1}}}, false,
                   {false, false, false}, Level4::GreenCheckpoint);

@@ -749,12 +749,14 @@ void PlayerBot::PressAtSight() {
     if (!walked) return walked;
     if (!RunUntil(reached, 2))
         return ::testing::AssertionFailure() << "the box is out of reach: " << Describe();
-    // Looked at until it glows under the crosshair, as a person looks until it does.
+    // Looked at until it glows under the crosshair, as a person looks until it does: a turn that does
+    // not settle to the degree is near enough once it glows.
+    ::testing::AssertionResult aimed = ::testing::AssertionSuccess();
     for (int tries = 0; tries < 5 && alive && !alive->IsSelected(); ++tries) {
-        auto aimed = AimAt(alive->transform()->position());
-        if (!aimed) return aimed;
+        aimed = AimAt(alive->transform()->position());
         Seconds(0.3);
     }
+    if (!aimed && (!alive || !alive->IsSelected())) return aimed;
     if (!alive || !alive->IsSelected()) {
         std::string seen = "nothing";
         if (engine::Camera* camera = engine::Camera::main()) {
