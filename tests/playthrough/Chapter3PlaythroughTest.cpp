@@ -55,12 +55,6 @@ protected:
         return (i == 0 ? level->_woodGate1 : i == 1 ? level->_woodGate2 : level->_woodGate3).Get();
     }
 
-    // A click where the crosshair is, the pointer held still so that the view does not turn.
-    void ClickInPlace() {
-        bot->MouseButton(SDL_BUTTON_LEFT, true);
-        bot->Frames(2);
-        bot->MouseButton(SDL_BUTTON_LEFT, false);
-    }
     // Clicks a station's stones on their squares in the order of their ids.
     void PressInOrder(PuzzleSequence* station, const std::vector<int>& order) {
         for (int id : order) {
@@ -195,15 +189,7 @@ protected:
         }
         bot->Seconds(2); // it lands on its stand
         Walk("toCrystal");
-        // Aimed until the box glows under the crosshair, as a person looks until it does.
-        for (int tries = 0; tries < 5 && !box->IsSelected(); ++tries) {
-            EXPECT_TRUE(bot->AimAt(box->transform()->position()));
-            bot->Seconds(0.3);
-        }
-        EXPECT_TRUE(box->IsSelected()) << "the box does not light up under the crosshair";
-        ClickInPlace();
-        EXPECT_TRUE(RunUntil([&] { return box->IsPicked(); }, 2)) << "the box is not picked up";
-        bot->Seconds(0.5);
+        EXPECT_TRUE(bot->PickUp(box));
         return box;
     }
     // Walks until the carried box is over a floor point (or done holds), then lets it go.
@@ -214,7 +200,9 @@ protected:
         };
         ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {over.x, 0, over.z}, 0.3f}, boxOver, "carrying the box"));
         ASSERT_TRUE(done() || box->IsPicked()) << "dropped on the way";
-        if (!RunUntil(done, 0.5)) ClickInPlace();
+        if (!RunUntil(done, 0.5)) {
+            ASSERT_TRUE(bot->Drop(box));
+        }
         ASSERT_TRUE(RunUntil(done, 5));
     }
     // Let go over the water, the box breaks and a new one comes to the stand with the camera's look.

@@ -148,11 +148,9 @@ protected:
             << "no crystal box comes";
         bot->Seconds(2); // it lands and grows to full size
         ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {-20, 0, -10.3f}, 0.3f}));
-        ASSERT_TRUE(bot->AimAt(box->transform()->position()));
-        PressButton();
-        ASSERT_TRUE(RunUntil([&] { return box->IsPicked(); }, 2)) << "the box is not picked up";
+        ASSERT_TRUE(bot->PickUp(box));
         // The display shows its symbol a moment after the box comes.
-        bot->Seconds(1.5);
+        bot->Seconds(1);
         const engine::Vector3 spot =
             level->_symbolSpawner->GetSpawnPosition(level->_boxPuzzleSymbol->CurrentSymbolIndex());
         ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {spot.x, 0, -9}, 0.4f}));
@@ -163,7 +161,7 @@ protected:
         };
         ASSERT_TRUE(bot->WalkTo(Waypoint{"", {}, {spot.x, 0, spot.z - 4}, 0.3f}, over, "onto the spot"));
         ASSERT_TRUE(box->IsPicked()) << "dropped on the way";
-        PressButton();
+        ASSERT_TRUE(bot->Drop(box));
     }
 
     // A tower's tier of line panels, walking the leg to the first.
