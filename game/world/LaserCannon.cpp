@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/LayerMask.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/time/Clock.h"
@@ -83,6 +84,10 @@ void LaserCannon::Update() {
 }
 
 void LaserCannon::Turn() {
+    // The sight is steered by the mouse's motion, which a free pointer would lose at the window's edge.
+    if (InputManager* input = InputManager::Instance();
+        input && input->CurrentInput() == InputTypes::KeyboardAndMouse)
+        engine::Input::Current().SetRelativeMouseMode(true);
     if (_pivotY && _pivotX) _mouseLook.LookRotation(_pivotY.Get(), _pivotX.Get());
 }
 

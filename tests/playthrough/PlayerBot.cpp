@@ -190,11 +190,14 @@ void PlayerBot::MouseTo(engine::Vector2 screen) {
 
 void PlayerBot::MouseLook(float dx, float dy) {
     // A locked pointer stays where it is and reports only the motion.
-    const auto xrel = static_cast<Sint32>(std::lround(dx)), yrel = static_cast<Sint32>(std::lround(dy));
+    auto xrel = static_cast<Sint32>(std::lround(dx)), yrel = static_cast<Sint32>(std::lround(dy));
     if (!engine::Input::Current().RelativeMouseMode()) {
-        const engine::Vector2 size = ScreenSize();
+        // A free pointer stops at the window's edge, and so does the motion it reports.
+        const engine::Vector2 size = ScreenSize(), from = pointer_;
         pointer_.x = std::clamp(pointer_.x + xrel, 0.0f, size.x - 1);
         pointer_.y = std::clamp(pointer_.y + yrel, 0.0f, size.y - 1);
+        xrel = static_cast<Sint32>(pointer_.x - from.x);
+        yrel = static_cast<Sint32>(pointer_.y - from.y);
     }
     SDL_Event e = MotionEvent(static_cast<Sint32>(pointer_.x), static_cast<Sint32>(pointer_.y), xrel, yrel,
                               windowId_, buttons_);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/Camera.h"
 #include "engine/ui/EventSystem.h"
@@ -109,6 +110,14 @@ TEST_F(CannonTest, AnAwakeCannonTakesTheViewInItsZoneAndGivesItBackOnExit) {
     EXPECT_EQ(deactivated, 1);
     EXPECT_NEAR(engine::Distance(view->position(), cannon->_originalPosition), 0, 1e-3f);
     (void)fps;
+}
+
+TEST_F(CannonTest, TheSightHoldsTheMousePointerSoItTurnsPastTheWindowEdge) {
+    Load();
+    Enter();
+    harness.RunFrames(2);
+    EXPECT_TRUE(engine::Input::Current().RelativeMouseMode())
+        << "a free pointer would stop turning the cannon at the window's edge";
 }
 
 TEST_F(CannonTest, TheExitButtonWaitsForTheFlyInToEnd) {
