@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -105,6 +106,19 @@ protected:
         width = 640;
         height = 360;
     }
+    // A glowing gate 3 m ahead, filling the middle of the view, under the bloom path with its light
+    // shafts cast from the returned sun.
+    std::pair<engine::GameObject*, BloomCrepuscularMSAA*> BloomedGateWithSun() {
+        auto glow = std::make_shared<engine::Material>("Emissive");
+        glow->SetColor("_Color", engine::Color(1, 0.85f, 0.45f, 1));
+        glow->SetFloat("_Emission", 3);
+        AddShape(engine::PrimitiveType::Box, {0, 0, 3}, glow)->transform()->SetLocalScale({1.2f, 3, 0.2f});
+        auto* sun = engine::GameObject::Create("Sun");
+        auto* path = camera->gameObject()->AddComponent<BloomCrepuscularMSAA>();
+        path->_crepuscularLight = sun->transform();
+        path->SetBloom(true);
+        return {sun, path};
+    }
 };
 
 TEST_F(WindowPixels, ALargeBrightGateGlowsWithoutWashingOutTheSceneAroundIt) {
@@ -141,15 +155,8 @@ TEST_F(WindowPixels, ALargeBrightGateGlowsWithoutWashingOutTheSceneAroundIt) {
 // beside it along the rays toward the light, fading smoothly (the shafts are drawn small and scaled up),
 // and nothing gets darker.
 TEST_F(WindowPixels, LightShaftsCarryTheGateOutwardAndFadeSmoothly) {
-    auto glow = std::make_shared<engine::Material>("Emissive");
-    glow->SetColor("_Color", engine::Color(1, 0.85f, 0.45f, 1));
-    glow->SetFloat("_Emission", 3);
-    AddShape(engine::PrimitiveType::Box, {0, 0, 3}, glow)->transform()->SetLocalScale({1.2f, 3, 0.2f});
-    auto* sun = engine::GameObject::Create("Sun");
+    auto [sun, path] = BloomedGateWithSun();
     sun->transform()->SetRotation(engine::Euler(0, 180, 0)); // shines back at the camera
-    auto* path = camera->gameObject()->AddComponent<BloomCrepuscularMSAA>();
-    path->_crepuscularLight = sun->transform();
-    path->SetBloom(true);
 
     path->SetCrepuscular(false);
     Frame();
@@ -175,14 +182,7 @@ TEST_F(WindowPixels, LightShaftsCarryTheGateOutwardAndFadeSmoothly) {
 // With the sun behind the camera, straight or to a side, the light's point projects mirrored into the
 // view: no shafts may stream towards it.
 TEST_F(WindowPixels, ASunBehindTheCameraCastsNoLightShafts) {
-    auto glow = std::make_shared<engine::Material>("Emissive");
-    glow->SetColor("_Color", engine::Color(1, 0.85f, 0.45f, 1));
-    glow->SetFloat("_Emission", 3);
-    AddShape(engine::PrimitiveType::Box, {0, 0, 3}, glow)->transform()->SetLocalScale({1.2f, 3, 0.2f});
-    auto* sun = engine::GameObject::Create("Sun");
-    auto* path = camera->gameObject()->AddComponent<BloomCrepuscularMSAA>();
-    path->_crepuscularLight = sun->transform();
-    path->SetBloom(true);
+    auto [sun, path] = BloomedGateWithSun();
     // Headings of the sun's light; at 0 it shines the way the camera looks.
     for (float yaw : {0.0f, 50.0f, -80.0f}) {
         sun->transform()->SetRotation(engine::Euler(0, yaw, 0));
