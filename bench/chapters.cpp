@@ -10,9 +10,15 @@
 // share is its part of that profiled frame. A third table gives the processor time of the whole process
 // in the same parts: on the software renderer that is the work of all its threads, which other load on
 // the machine stretches in wall time but leaves about the same.
+// A fourth table follows the resident size through the rendered run, step by step (the start of the
+// process, the GL context, the device, the engine, the two scene loads, the first frame, the frames after):
+// the highest it reached during each step, read from the kernel's high-water mark, which is reset after
+// each step. A last one splits the size at the end of the run into file pages (libraries' code and data)
+// and anonymous memory, and gives the heap in use (the driver's allocations included).
 // The data folder holds a returning player's record (consent given, past the first start), so the shell
 // hands the chapter over as on any later start; the rendered run waits for that before it measures.
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +26,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -64,6 +73,50 @@ constexpr const char* kSections[] = {"main camera",  "other cameras", "bloom", "
                                      "bloom levels", "light shafts",  "ui"};
 constexpr int kSectionCount = static_cast<int>(std::size(kSections));
 
+// Resident memory at the end of one step of a run, and the highest it reached during the step, in MiB.
+struct Step {
+    char name[24] = {};
+    double peakMiB = -1;
+    double residentMiB = -1;
+    double fileMiB = -1; // pages of mapped files: the libraries' code and read-only data
+    double heapMiB = -1; // in use through malloc, by the game and the driver alike
+};
+constexpr int kMaxSteps = 12;
+
+// The process's resident sizes from the kernel, in MiB; negative where it does not tell.
+struct Resident {
+    double peak = -1, now = -1, file = -1;
+};
+
+Resident ReadResident() {
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kib = 0;
+    double shmem = 0;
+    while (status >> key) {
+        if (key == "VmHWM:" && status >> kib)
+            r.peak = kib / 1024;
+        else if (key == "VmRSS:" && status >> kib)
+            r.now = kib / 1024;
+        else if (key == "RssFile:" && status >> kib)
+            r.file = kib / 1024;
+        else if (key == "RssShmem:" && status >> kib)
+            shmem = kib / 1024;
+        status.ignore(256, '\n');
+    }
+    if (r.file >= 0) r.file += shmem;
+    return r;
+}
+
+// Starts a new high-water mark at the current resident size, so the next read gives the step's own peak.
+bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
 // What one child measured; negative where it did not measure.
 struct Figures {
     double loadMs = -1;
@@ -78,7 +131,26 @@ struct Figures {
     double sectionMs[kSectionCount] = {};
     double profiledCpuMs = -1;
     double sectionCpuMs[kSectionCount] = {};
+    Step steps[kMaxSteps];
+    int stepCount = 0;
     bool ok = false;
+
+    // Ends the step that began at the last call (or at the process's start): its peak and end sizes.
+    void EndStep(const char* name) {
+        if (stepCount >= kMaxSteps) return;
+        Step& step = steps[stepCount++];
+        const size_t length = std::min(std::strlen(name), sizeof step.name - 1);
+        std::memcpy(step.name, name, length);
+        const Resident r = ReadResident();
+        const bool peakKnown = stepCount == 1 || peakResets;
+        step.peakMiB = peakKnown ? r.peak : -1;
+        step.residentMiB = r.now;
+        step.fileMiB = r.file;
+        const struct mallinfo2 heap = ::mallinfo2();
+        step.heapMiB = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+        peakResets = ResetPeak();
+    }
+    bool peakResets = false;
 };
 
 double Ms(Clock::duration d) {
@@ -104,18 +176,23 @@ public:
         engine::Input::SetCurrent(nullptr);
     }
 
-    // The host scene, then the chapter on top of it; the time of both loads in ms, or nullopt.
-    std::optional<double> Load(int buildIndex) {
+    // The host scene, then the chapter on top of it; the time of both loads in ms, or nullopt. Calls
+    // `step` after each of the loads and after the first frame.
+    std::optional<double> Load(int buildIndex, const std::function<void(const char*)>& step = {}) {
         std::string error;
         if (!scenes_->LoadBuildList("build.json", error)) return std::nullopt;
         const auto start = Clock::now();
         if (!scenes_->LoadScene(0)) return std::nullopt;
+        if (step) step("host scene");
         if (!scenes_->LoadScene(buildIndex, engine::LoadSceneMode::Additive)) return std::nullopt;
+        if (step) step("chapter scene");
         engine::Scene* chapter = scenes_->GetSceneByName(scenes_->buildList().At(buildIndex)->name);
         if (!chapter) return std::nullopt;
         scenes_->SetActiveScene(chapter);
         engine_->Frame(1.0 / 60.0); // the Start calls and the first frame belong to the load
-        return Ms(Clock::now() - start);
+        const double ms = Ms(Clock::now() - start);
+        if (step) step("first frame");
+        return ms;
     }
 
     struct RunTimes {
@@ -159,19 +236,35 @@ Figures MeasureHeadless(int buildIndex, const RunOptions& options) {
 
 Figures MeasureRendered(int buildIndex, const RunOptions& options) {
     Figures f;
+    f.EndStep("start");
     std::string error;
     auto context = engine::GlContext::CreateOffscreen(1280, 720, &error);
+    f.EndStep("GL context");
     auto device = context ? engine::GlDevice::Create(*context, &error) : nullptr;
     if (!device) {
         std::fprintf(stderr, "no offscreen GL: %s\n", error.c_str());
         return f;
     }
+    f.EndStep("device");
     Game game(*device);
-    auto load = game.Load(buildIndex);
+    f.EndStep("engine");
+    auto load = game.Load(buildIndex, [&](const char* step) { f.EndStep(step); });
     if (!load) return f;
     f.loadMs = *load;
-    game.Run(options.settleFrames, true);
+    // The settling frames in three steps: the first frames compile what the load did not draw yet, and
+    // the render path's targets appear once the shell has handed the chapter over.
+    int settled = 1;
+    for (const int until : {10, 30, 1 + options.settleFrames}) {
+        const int n = std::min(until, 1 + options.settleFrames) - settled;
+        if (n <= 0) continue;
+        game.Run(n, true);
+        char name[48];
+        std::snprintf(name, sizeof name, "frames %d-%d", settled + 1, settled + n);
+        f.EndStep(name);
+        settled += n;
+    }
     const auto run = game.Run(options.renderedFrames, true);
+    f.EndStep("measured frames");
     f.frameMs = run.meanMs;
     f.worstFrameMs = run.worstMs;
     f.cpuFrameMs = run.cpuMs;
@@ -184,6 +277,7 @@ Figures MeasureRendered(int buildIndex, const RunOptions& options) {
     f.profiledFrameMs = profiledRun.meanMs;
     f.profiledCpuMs = profiledRun.cpuMs;
     profile.SetEnabled(false);
+    f.EndStep("profiled frames");
     auto perFrame = [&](const std::map<std::string, double>& sections, const char* name) {
         auto it = sections.find(name);
         return it == sections.end() ? 0 : it->second / profiled;
@@ -339,6 +433,38 @@ int main(int argc, char** argv) {
                &Figures::profiledFrameMs, &Figures::sectionMs);
     partsTable("Processor time of the whole process in those parts (ms)", &Figures::profiledCpuMs,
                &Figures::sectionCpuMs);
+    // Steps by name, in the order of the first chapter that ran them all.
+    const Row* longest = nullptr;
+    for (const Row& r : rows)
+        if (!longest || r.rendered.stepCount > longest->rendered.stepCount) longest = &r;
+    if (longest && longest->rendered.stepCount > 0) {
+        std::printf("\nHighest resident size during each step of the rendered run (MiB)\n%-16s", "step");
+        for (const Row& r : rows)
+            std::printf(" %10s", r.name.c_str());
+        std::printf("\n");
+        for (int i = 0; i < longest->rendered.stepCount; ++i) {
+            const char* name = longest->rendered.steps[i].name;
+            std::printf("%-16s", name);
+            for (const Row& r : rows) {
+                double peak = -1;
+                for (int k = 0; k < r.rendered.stepCount; ++k)
+                    if (std::strcmp(r.rendered.steps[k].name, name) == 0) peak = r.rendered.steps[k].peakMiB;
+                std::printf(" %10s", Cell(peak, "%.1f").c_str());
+            }
+            std::printf("\n");
+        }
+        std::printf("\nResident size at the end of the rendered run (MiB)\n%-14s %9s %9s %9s %9s\n",
+                    "chapter", "resident", "files", "anonymous", "heap");
+        for (const Row& r : rows) {
+            if (r.rendered.stepCount == 0) continue;
+            const Step& last = r.rendered.steps[r.rendered.stepCount - 1];
+            const double anonymous =
+                last.residentMiB >= 0 && last.fileMiB >= 0 ? last.residentMiB - last.fileMiB : -1;
+            std::printf("%-14s %9s %9s %9s %9s\n", r.name.c_str(), Cell(last.residentMiB, "%.1f").c_str(),
+                        Cell(last.fileMiB, "%.1f").c_str(), Cell(anonymous, "%.1f").c_str(),
+                        Cell(last.heapMiB, "%.1f").c_str());
+        }
+    }
     if (rows.empty() || failed) {
         std::printf("ERROR OCCURRED: %s\n",
                     rows.empty() ? "no chapter in the build list" : "a chapter did not run");
