@@ -6,7 +6,10 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -28,6 +31,12 @@ namespace {
 using namespace engine;
 
 constexpr int kWidth = 1280, kHeight = 720;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void AddShape(PrimitiveType shape, const Vector3& position, std::shared_ptr<Material> material) {
     auto* go = GameObject::Create("Shape");
@@ -100,19 +109,24 @@ void BM_Frame(benchmark::State& state, bool bloom) {
 BENCHMARK_CAPTURE(BM_Frame, without_bloom, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, with_bloom, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The chain's passes one group at a time at the sizes of a 1280x720 frame, from a rendered scene.
+// The chain's passes one at a time at the sizes of a 1280x720 frame, from the scene drawn afresh
+// (multisampled, as a chapter draws it) before every round, each waited on until the GPU has finished.
 void BM_BloomPasses(benchmark::State& state) {
     Gl gl;
     if (!gl.Open(state)) return;
     testing::Harness harness;
-    BuildScene(harness, *gl.device);
+    BloomCrepuscularMSAA* path = BuildScene(harness, *gl.device);
+    path->SetEnabled(false);
+    auto* camera = path->GetComponent<Camera>();
     GraphicsDevice& device = *gl.device;
     auto bloom = std::make_shared<Material>(BloomCrepuscularMSAA::kBloomShader);
     BloomCrepuscularMSAA::ChainSize size;
     BloomCrepuscularMSAA::Measure(kWidth, kHeight, 0.85f, size);
     bloom->SetFloat("_SampleScale", size.sampleScale);
+    auto shaftMaterial = std::make_shared<Material>(BloomCrepuscularMSAA::kLightShaftShader);
 
     auto scene = std::make_shared<RenderTexture>(kWidth, kHeight, 24, RenderTextureFormat::R11G11B10F, 4);
+    camera->targetTexture = scene;
     auto prefiltered = std::make_shared<RenderTexture>(size.width, size.height, 0);
     std::vector<std::shared_ptr<RenderTexture>> down, up;
     for (const RenderTexture* last = prefiltered.get(); static_cast<int>(down.size()) < size.iterations;
@@ -122,44 +136,67 @@ void BM_BloomPasses(benchmark::State& state) {
     for (const auto& level : down)
         up.push_back(std::make_shared<RenderTexture>(level->Width(), level->Height(), 0));
     auto filtered = std::make_shared<RenderTexture>(up.front()->Width(), up.front()->Height(), 0);
+    const int divisor = BloomCrepuscularMSAA::kShaftDivisor;
+    auto composed = std::make_shared<RenderTexture>(kWidth / divisor, kHeight / divisor, 0);
+    auto shafts = std::make_shared<RenderTexture>(kWidth / divisor, kHeight / divisor, 0,
+                                                  RenderTextureFormat::R11G11B10F);
 
+    auto onePixel = std::make_shared<RenderTexture>(1, 1, 0);
+    auto copy = std::make_shared<Material>("Blit");
     using Clock = std::chrono::steady_clock;
-    double seconds[5] = {};
-    auto timed = [&](int group, auto&& work) {
+    // Wall time, and the processor time of all the process's threads (the software renderer's
+    // included), which other load on the machine leaves about the same.
+    std::map<std::string, double> seconds, cpuSeconds;
+    auto timed = [&](const std::string& name, auto&& work) {
         glFinish();
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         work();
         glFinish();
-        seconds[group] += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds[name] += std::chrono::duration<double>(Clock::now() - start).count();
+        cpuSeconds[name] += ProcessCpuSeconds() - cpuStart;
     };
     for (auto _ : state) {
-        timed(0, [&] { device.Blit(scene.get(), prefiltered.get(), bloom.get(), 0); });
-        timed(1, [&] {
+        state.PauseTiming();
+        harness.RunFrames(1);
+        glFinish();
+        state.ResumeTiming();
+        timed("resolve", [&] { device.Blit(scene.get(), onePixel.get(), copy.get(), 0); });
+        timed("prefilter", [&] { device.Blit(scene.get(), prefiltered.get(), bloom.get(), 0); });
+        // The level passes each on its own, then all of them without a wait between them, as in a frame.
+        auto levels = [&](auto&& pass) {
             const RenderTexture* last = prefiltered.get();
-            for (const auto& level : down) {
-                device.Blit(last, level.get(), bloom.get(), 1);
-                last = level.get();
+            for (size_t i = 0; i < down.size(); ++i) {
+                pass("down" + std::to_string(i), [&] { device.Blit(last, down[i].get(), bloom.get(), 1); });
+                last = down[i].get();
             }
-        });
-        timed(2, [&] {
-            const RenderTexture* last = down.back().get();
             for (int i = size.iterations - 2; i >= 0; --i) {
-                bloom->SetTexture("_BaseTex", down[static_cast<size_t>(i)]);
-                device.Blit(last, up[static_cast<size_t>(i)].get(), bloom.get(), 2);
-                last = up[static_cast<size_t>(i)].get();
+                const auto level = static_cast<size_t>(i);
+                bloom->SetTexture("_BaseTex", down[level]);
+                pass("up" + std::to_string(i), [&] { device.Blit(last, up[level].get(), bloom.get(), 2); });
+                last = up[level].get();
             }
+            pass("final", [&] { device.Blit(last, filtered.get(), bloom.get(), 3); });
+        };
+        levels(timed);
+        timed("levels", [&] { levels([](const std::string&, auto&& work) { work(); }); });
+        bloom->SetTexture("_BaseTex", scene);
+        timed("scaled", [&] {
+            device.Blit(filtered.get(), composed.get(), bloom.get(),
+                        BloomCrepuscularMSAA::kScaledCompositePass);
         });
-        timed(3, [&] { device.Blit(up.front().get(), filtered.get(), bloom.get(), 3); });
-        timed(4, [&] {
-            bloom->SetTexture("_BaseTex", scene);
-            device.Blit(filtered.get(), nullptr, bloom.get(), 4);
+        timed("shafts", [&] {
+            device.Blit(composed.get(), shafts.get(), shaftMaterial.get(),
+                        BloomCrepuscularMSAA::kShaftsAlonePass);
         });
+        bloom->SetTexture("_ShaftTex", shafts);
+        timed("composite", [&] { device.Blit(filtered.get(), nullptr, bloom.get(), 5); });
     }
-    const char* names[5] = {"prefilter_ms", "down_ms", "up_ms", "final_ms", "composite_ms"};
     const double n = static_cast<double>(state.iterations());
-    for (int i = 0; i < 5; ++i)
-        state.counters[names[i]] = seconds[i] * 1000 / n;
-    state.counters["levels"] = size.iterations;
+    for (const auto& [name, s] : seconds) {
+        state.counters[name + "_ms"] = s * 1000 / n;
+        state.counters[name + "_cpu_ms"] = cpuSeconds[name] * 1000 / n;
+    }
 }
 BENCHMARK(BM_BloomPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -381,7 +381,10 @@ void GlDevice::DoClear(bool color, bool depth, const Color& c) {
     glClearColor(c.r, c.g, c.b, c.a);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+    // Nothing draws with the stencil, so it is cleared with the depth it shares its values with: a
+    // software renderer then fills the whole buffer instead of masking out the stencil of every sample.
+    glStencilMask(0xFF);
+    glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
     glDisable(GL_SCISSOR_TEST);
     if (drawTarget_) TargetObject(*drawTarget_).resolvePending = drawTarget_->Msaa() > 1;
 }
