@@ -161,6 +161,7 @@ void BM_BloomPasses(benchmark::State& state) {
         harness.RunFrames(1);
         glFinish();
         state.ResumeTiming();
+        // Sampling the multisampled scene resolves it first: a copy of one pixel shows that cost alone.
         timed("resolve", [&] { device.Blit(scene.get(), onePixel.get(), copy.get(), 0); });
         timed("prefilter", [&] { device.Blit(scene.get(), prefiltered.get(), bloom.get(), 0); });
         // The level passes each on its own, then all of them without a wait between them, as in a frame.

@@ -173,9 +173,12 @@ GlDevice::GlDevice(GlContext& context) : context_(context), alive_(std::make_sha
     blank_ = std::make_unique<Texture2D>(1, 1, Rgba8{0, 0, 0, 0});
     fullScreenQuad_ = std::make_unique<Mesh>();
     fullScreenQuad_->name = "FullScreenQuad";
-    fullScreenQuad_->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
-    fullScreenQuad_->SetUv({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    fullScreenQuad_->SetIndices({0, 1, 2, 0, 2, 3});
+    // One triangle past the corners covers the target with no seam: two triangles would share a
+    // diagonal whose blocks a software renderer shades twice, half each time. Its uv is the same
+    // plane, 0 to 1 across the target.
+    fullScreenQuad_->SetVertices({{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}});
+    fullScreenQuad_->SetUv({{0, 0}, {0, 2}, {2, 0}});
+    fullScreenQuad_->SetIndices({0, 1, 2});
     while (glGetError() != GL_NO_ERROR) {
     }
 }
