@@ -1,7 +1,14 @@
 // Every scene of the build as the game reaches it: it loads and runs with no error line, every
-// reference its objects read in play is set, and the pictures its player reads are glyphs, not boxes.
+// reference its objects read in play is set, the pictures its player reads are glyphs, not boxes, and
+// no two materials are drawn on the same faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Assets.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/scene/ContentLoader.h"
 #include "engine/scene/BuildList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -17,6 +24,7 @@
 #include "game/ui/PickableUIController.h"
 #include "game/ui/StoneUIController.h"
 #include "game/ui/UIAlpha.h"
+#include "game/world/Trigger.h"
 #include "tests/content/ContentFixture.h"
 
 namespace engine {
@@ -180,6 +188,61 @@ TEST_P(SceneContentTest, PicturesThePlayerReadsAreGlyphs) {
         }
     }
     ExpectOnlyKnownGaps(GetParam().name, "glyphs", findings);
+}
+
+// What is wrong with how these renderers draw their parts. A material slot beyond the mesh's
+// parts draws the last part again: fine for a see-through overlay, but an opaque one fights the
+// material before it for every pixel, so faces that light up or darken look hatched.
+struct PartsCheck : ContentTest {
+    static std::vector<std::string> Findings(const std::vector<engine::Component*>& components);
+};
+
+std::vector<std::string> PartsCheck::Findings(const std::vector<engine::Component*>& components) {
+    std::vector<std::string> findings;
+    auto parts = [](const engine::MeshRenderer* r) {
+        const auto* filter = r->gameObject()->GetComponent<engine::MeshFilter>();
+        return filter && filter->sharedMesh ? filter->sharedMesh->SubMeshCount() : 0;
+    };
+    for (engine::Component* c : components) {
+        if (auto* r = dynamic_cast<engine::MeshRenderer*>(c))
+            for (size_t slot = static_cast<size_t>(std::max(parts(r), 1)); slot < r->sharedMaterials.size();
+                 ++slot)
+                if (const engine::Material* m = r->sharedMaterials[slot].get(); m && !m->IsTransparent())
+                    findings.push_back(NameOf(r) + " draws opaque material " + std::to_string(slot) +
+                                       " over another on the same faces");
+        // A pressed plate darkens its glowing top, material 1.
+        if (auto* plate = dynamic_cast<Trigger*>(c)) {
+            const auto* r = plate->gameObject()->GetComponent<engine::MeshRenderer>();
+            if (!r || r->sharedMaterials.size() < 2 || parts(r) < 2)
+                findings.push_back(NameOf(plate) + " has no top of its own to darken once pressed");
+        }
+    }
+    return findings;
+}
+
+TEST_P(SceneContentTest, EachMaterialDrawsFacesOfItsOwn) {
+    engine::Scene* scene = Reach();
+    if (!scene) GTEST_SKIP() << "the scene is not reached; its load check says why";
+    ExpectOnlyKnownGaps(GetParam().name, "parts", PartsCheck::Findings(ComponentsOf(scene)));
+}
+
+// Objects the chapters make in play (crystal boxes, say) come from prefabs that no scene holds at load.
+TEST_F(ContentTest, EachMaterialOfAPrefabDrawsFacesOfItsOwn) {
+    engine::testing::Harness harness;
+    const std::filesystem::path root = engine::Assets::Root();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "prefabs")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string path = std::filesystem::relative(entry.path(), root).generic_string();
+        engine::Json doc;
+        std::string error;
+        if (!engine::ContentLoader::ParseFile(path, doc, error) || !doc.contains("objects")) continue;
+        SCOPED_TRACE(path);
+        engine::Scene* scene =
+            harness.LoadSceneJson(R"({"objects": [{"id": "o", "prefab": ")" + path + R"("}]})", path);
+        ASSERT_NE(scene, nullptr);
+        for (const std::string& finding : PartsCheck::Findings(ComponentsOf(scene)))
+            ADD_FAILURE() << path << ": " << finding;
+    }
 }
 
 // The chapters' close-up objects reach their overlays in the host scene; one that is missing leaves

@@ -52,13 +52,8 @@ def plate(id_, name, pos, completion=None, tag=None, fields=None):
     OBJECTS.extend(objs)
 
 
-def puzzle_box(id_, name, pos, hidden, hidden_type, look):
-    add(id_, name, pos=pos, comps=[{"type": "PuzzleBox", "hiddenPuzzle": ref(hidden, hidden_type),
-                                    "openCameraTarget": ref(look, "Transform"), "inactiveMaterial": g.material(WALL),
-                                    "activeMaterial": g.material(GLOW), "boxDoorHandle": ref(id_ + "Lid", "Transform")}])
-    block(id_ + "Body", "Body", [0, 0.4, 0], [1.2, 0.8, 1.2], BOX, parent=id_)
-    add(id_ + "Lid", "Lid", id_, pos=[0, 0.85, -0.6],
-        comps=mesh(BOX, count=5))
+def puzzle_box(id_, name, pos, hidden, look):
+    OBJECTS.extend(g.puzzle_box(id_, pos, hidden, look, inactive=WALL, active=GLOW, size=1.2, name=name))
     return id_
 
 
@@ -123,7 +118,7 @@ def main(assets):
         s = "fs%d" % n
         OBJECTS.extend(g.sequence_station(s, "FirstPuzzleSequence%d" % n, [x, 0, -22], "fl%d" % n, [1, 2, 3]))
         OBJECTS.extend(g.sequence_linker("fl%d" % n, "FirstSequenceLinker%d" % n, None, [1, 2, 3], [(s, [1, 2, 3])]))
-        puzzle_box("fb%d" % n, "FirstPuzzleBox%d" % n, [x, 0, -19.5], s, "PuzzleSequence", "lookBoxes")
+        puzzle_box("fb%d" % n, "FirstPuzzleBox%d" % n, [x, 0, -19.5], s, "lookBoxes")
     # The first stones go top to bottom: three glowing bars of rising length between the stations.
     add("boxHint", "BoxHints1", pos=[0, 1.6, -22], active=False)
     for i in range(3):
@@ -139,7 +134,7 @@ def main(assets):
         s = "ss%d" % n
         OBJECTS.extend(g.sequence_station(s, "SecondPuzzleSequence%d" % n, [x, 0, 13], "sl", [n]))
         target("sbLook%d" % n, "OpenCameraTarget%d" % n, [x, 2.5, 9], [20, 0, 0])
-        puzzle_box("sb%d" % n, "SecondPuzzleBox%d" % n, [x, 0, 15.5], s, "PuzzleSequence", "sbLook%d" % n)
+        puzzle_box("sb%d" % n, "SecondPuzzleBox%d" % n, [x, 0, 15.5], s, "sbLook%d" % n)
         add("place%d" % n, "HintPlace%d" % n, pos=[x + 0.45, 1.6, 12.85])
         block("mark%d" % n, "HintMark%d" % n, [0, 0, 0], [0.05, 0.1 * n, 0.02], GLOW, parent="place%d" % n,
               solid=False, active=False)

@@ -474,7 +474,7 @@ def tower(obj_id, position, tiers, tier_steps, completion_target, roots=0):
         fields["roots"] = ref(obj_id + "Roots", "MeshRenderer")
         fields["rootsActive"] = "materials/GreyboxGlow.json"
         objs.append({"id": obj_id + "Roots", "name": "Roots", "parent": obj_id, "transform": {"position": [0, 0, 0.05], "scale": [6, 6, 0.05]},
-                     "components": mesh("GreyboxWood", count=roots)})
+                     "components": part_mesh(ROOTS_MESH, ["GreyboxWood"] * roots)})
     return objs
 
 
@@ -540,22 +540,23 @@ def portal_pair(obj_id, a, b):
     return objs
 
 
-def puzzle_box(obj_id, position, hidden, open_target, rotation=None):
-    """A box whose lid carries four ornaments; it hides a puzzle."""
-    o = {"id": obj_id, "name": obj_id, "transform": {"position": position},
+def puzzle_box(obj_id, position, hidden, open_target, rotation=None, inactive="GreyboxBox", active="GreyboxGlow",
+               size=1.6, name=None):
+    """A box whose lid carries four ornaments; it hides a puzzle. The lid turns open about its back edge."""
+    o = {"id": obj_id, "name": name or obj_id, "transform": {"position": position},
          "components": [{"type": "PuzzleBox", "hiddenPuzzle": ref(hidden, "PuzzleBase"),
                          "openCameraTarget": ref(open_target, "Transform"),
                          "boxDoorHandle": ref(obj_id + "Lid", "Transform"),
-                         "activeMaterial": "materials/GreyboxGlow.json",
-                         "inactiveMaterial": "materials/GreyboxBox.json"}]}
+                         "activeMaterial": material(active),
+                         "inactiveMaterial": material(inactive)}]}
     if rotation:
         o["transform"]["rotation"] = rotation
     return [o,
-            block(obj_id + "Body", "Body", [0, 0.4, 0], [1.6, 0.8, 1.6], "GreyboxBox", parent=obj_id),
-            marker(obj_id + "Lid", "Lid", [0, 0.8, 0.8], parent=obj_id),
+            block(obj_id + "Body", "Body", [0, 0.4, 0], [size, 0.8, size], inactive, parent=obj_id),
+            marker(obj_id + "Lid", "Lid", [0, 0.8, size / 2], parent=obj_id),
             {"id": obj_id + "LidMesh", "name": "LidMesh", "parent": obj_id + "Lid",
-             "transform": {"position": [0, 0.05, -0.8], "scale": [1.6, 0.1, 1.6]},
-             "components": mesh("GreyboxBox", count=5)}]
+             "transform": {"position": [0, 0, -size / 2], "scale": [size, 1, size]},
+             "components": part_mesh(LID_MESH, [inactive] * 5)}]
 
 
 def plate(obj_id, position, completion_target=None, activation_target=None):
@@ -568,7 +569,7 @@ def plate(obj_id, position, completion_target=None, activation_target=None):
     if activation_target:
         fields["activationCameraTarget"] = ref(activation_target, "Transform")
     return [{"id": obj_id, "name": obj_id, "transform": {"position": position, "scale": [2, 0.1, 2]},
-             "components": mesh("GreyboxGlow") + [{"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]}, fields]},
+             "components": part_mesh(LIT_TOP_MESH, ["GreyboxSteps", "GreyboxGlow"]) + [{"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]}, fields]},
             marker(obj_id + "Down", "Down", [position[0], position[1] - 0.08, position[2]]),
             {"id": obj_id + "Dust", "name": "Dust", "parent": obj_id,
              "components": [{"type": "ParticleSystem", "playOnAwake": False}]}]
@@ -618,6 +619,7 @@ def hints(prefix, targets):
 
 
 def write(path, objects):
+    write_part_meshes()
     text = "{\"objects\": [\n" + ",\n".join(json.dumps(o) for o in objects) + "\n]}\n"
     with open(path, "w") as f:
         f.write(text)
@@ -626,28 +628,68 @@ def write(path, objects):
 def write_box_mesh(path, boxes):
     """A mesh file (under assets/) of boxes given as (centre, size) in the frame of the object that
     draws it: one renderer for many blocks, as a material that only that renderer's instance knows
-    (sonar rings, say) must reach them all. Faces as the engine's box primitive lays them out."""
-    vertices, normals, triangles = [], [], []
-    for centre, size in boxes:
-        half = [s / 2 for s in size]
-        for axis in range(3):
-            for sign in (1, -1):
-                n = [0, 0, 0]
-                n[axis] = sign
-                u = [0, 0, 0]
-                u[(axis + 1) % 3] = sign
-                v = [0, 0, 0]
-                v[(axis + 2) % 3] = 1
-                first = len(vertices) // 3
-                for du, dv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
-                    vertices += [centre[k] + (n[k] + du * u[k] + dv * v[k]) * half[k] for k in range(3)]
-                    normals += n
-                triangles += [first, first + 1, first + 2, first, first + 2, first + 3]
+    (sonar rings, say) must reach them all."""
+    write_parts_mesh(path, [boxes])
+
+
+def write_parts_mesh(path, parts):
+    """A mesh file (under assets/) with one submesh per part, each part a list of boxes given as
+    (centre, size): the renderer's material slot i draws part i alone. Faces as the engine's box
+    primitive lays them out."""
+    vertices, normals, submeshes = [], [], []
+    for boxes in parts:
+        triangles = []
+        for centre, size in boxes:
+            half = [s / 2 for s in size]
+            for axis in range(3):
+                for sign in (1, -1):
+                    n = [0, 0, 0]
+                    n[axis] = sign
+                    u = [0, 0, 0]
+                    u[(axis + 1) % 3] = sign
+                    v = [0, 0, 0]
+                    v[(axis + 2) % 3] = 1
+                    first = len(vertices) // 3
+                    for du, dv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                        vertices += [centre[k] + (n[k] + du * u[k] + dv * v[k]) * half[k] for k in range(3)]
+                        normals += n
+                    triangles += [first, first + 1, first + 2, first, first + 2, first + 3]
+        submeshes.append(triangles)
     os.makedirs(os.path.dirname(os.path.join(ASSETS, path)), exist_ok=True)
     with open(os.path.join(ASSETS, path), "w") as f:
         json.dump({"name": os.path.splitext(os.path.basename(path))[0], "vertices": vertices, "normals": normals,
-                   "submeshes": [triangles]}, f)
+                   "submeshes": submeshes}, f)
         f.write("\n")
+
+
+# Meshes whose parts light up or darken on their own. Each part is its own submesh: a second material on
+# the same faces would fight the first for every pixel and show as hatching. All in a unit frame that
+# the drawing object scales.
+LID_MESH = "meshes/PuzzleBoxLid.json"
+LIT_TOP_MESH = "meshes/LitTopStone.json"
+ROOTS_MESH = "meshes/TowerRoots.json"
+PART_MESHES = {
+    # The lid, then its four ornaments in a row along the front half, set a little into it.
+    LID_MESH: [[([0, 0.05, 0], [1, 0.1, 1])]] + [[([x, 0.12, -0.25], [0.16, 0.06, 0.16])]
+                                                 for x in (-0.33, -0.11, 0.11, 0.33)],
+    # A stone block (slot 0) with a raised top (slot 1) that glows, or darkens once pressed.
+    LIT_TOP_MESH: [[([0, -0.1, 0], [1, 0.8, 1])], [([0, 0.35, 0], [0.8, 0.3, 0.8])]],
+    # Two sets of roots round a tower's foot (its local z is up): a cross, then four corner patches.
+    ROOTS_MESH: [[([0, 0, 0], [1, 0.12, 1]), ([0, 0, 0], [0.12, 1, 1])],
+                 [([x, y, 0], [0.18, 0.18, 1]) for x in (-0.38, 0.38) for y in (-0.38, 0.38)]],
+}
+
+
+def write_part_meshes():
+    for path, parts in PART_MESHES.items():
+        write_parts_mesh(path, parts)
+
+
+def part_mesh(path, materials):
+    """A part mesh drawn with one material per part."""
+    assert len(materials) == len(PART_MESHES[path]), path
+    return [{"type": "MeshFilter", "mesh": path},
+            {"type": "MeshRenderer", "materials": [material(m) for m in materials]}]
 
 
 # The achievement of a chapter's whole set of art pieces: ACH_LEVEL_1_ART for chapter 1 and on.
