@@ -168,13 +168,83 @@ void DrawArrowKey(Canvas& c, float cx, float cy, float half, int side) {
         kWhite);
 }
 
-// The four walking keys, one above three, each with its direction.
+// A key cap as the walking keys have it.
+void DrawKeyCap(Canvas& c, float cx, float cy, float half) {
+    c.Fill([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); }, kKey);
+    c.Stroke([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); },
+             half * 0.1f, kRim);
+}
+
+// Distance from the arc of the circle that runs from angle `from` to angle `to` (radians, y down, the
+// angle growing clockwise on screen); beyond its ends, the distance from the nearer end.
+float Arc(float x, float y, float cx, float cy, float r, float from, float to) {
+    constexpr float kTurn = 6.28318531f;
+    const float span = std::fmod(to - from + 2 * kTurn, kTurn);
+    const float at = std::fmod(std::atan2(y - cy, x - cx) - from + 2 * kTurn, kTurn);
+    if (at <= span) return std::fabs(Circle(x, y, cx, cy, r));
+    const float ax = cx + r * std::cos(from), ay = cy + r * std::sin(from);
+    const float bx = cx + r * std::cos(to), by = cy + r * std::sin(to);
+    return std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by));
+}
+
+// A key cap with one of the walking letters W, A, S or D on it. The letters are laid out on a cap of
+// half 28 and scaled with it.
+void DrawLetterKey(Canvas& c, float cx, float cy, float half, char letter) {
+    DrawKeyCap(c, cx, cy, half);
+    const float k = half / 28;
+    // A point of the letter, given about the cap's centre at half 28.
+    auto px = [=](float u) { return cx + u * k; };
+    auto py = [=](float v) { return cy + v * k; };
+    const float line = 3.5f * k;
+    constexpr float kDeg = 3.14159265f / 180;
+    Canvas::Distance shape;
+    switch (letter) {
+    case 'W':
+        shape = [=](float x, float y) {
+            return std::min({Segment(x, y, px(-13), py(-14), px(-6.5f), py(14)),
+                             Segment(x, y, px(-6.5f), py(14), px(0), py(-4)),
+                             Segment(x, y, px(0), py(-4), px(6.5f), py(14)),
+                             Segment(x, y, px(6.5f), py(14), px(13), py(-14))});
+        };
+        break;
+    case 'A':
+        shape = [=](float x, float y) {
+            return std::min({Segment(x, y, px(-11), py(14), px(0), py(-14)),
+                             Segment(x, y, px(0), py(-14), px(11), py(14)),
+                             Segment(x, y, px(-6.5f), py(4), px(6.5f), py(4))});
+        };
+        break;
+    case 'S':
+        // The upper bowl opens to the lower right and the lower one to the upper left.
+        shape = [=](float x, float y) {
+            return std::min(Arc(x, y, px(0), py(-7), 7 * k, 90 * kDeg, 330 * kDeg),
+                            Arc(x, y, px(0), py(7), 7 * k, -90 * kDeg, 150 * kDeg));
+        };
+        break;
+    case 'D':
+        shape = [=](float x, float y) {
+            const float bow = x >= px(-2) ? std::fabs(Circle(x, y, px(-2), py(0), 14 * k))
+                                          : std::min(std::hypot(x - px(-2), y - py(-14)),
+                                                     std::hypot(x - px(-2), y - py(14)));
+            return std::min({Segment(x, y, px(-9), py(-14), px(-9), py(14)),
+                             Segment(x, y, px(-9), py(-14), px(-2), py(-14)),
+                             Segment(x, y, px(-9), py(14), px(-2), py(14)), bow});
+        };
+        break;
+    default:
+        return;
+    }
+    c.Fill([=](float x, float y) { return shape(x, y) - line; }, kWhite);
+}
+
+// The four walking keys as the prompts name them: W above A, S and D. The keys sit a whole number of
+// pixels apart, so each cap is drawn exactly as the same key alone.
 void DrawWalkKeys(Canvas& c, float cx, float cy, float half) {
-    const float step = half * 2.3f;
-    DrawArrowKey(c, cx, cy - step / 2, half, 0);
-    DrawArrowKey(c, cx - step, cy + step / 2, half, 1);
-    DrawArrowKey(c, cx, cy + step / 2, half, 2);
-    DrawArrowKey(c, cx + step, cy + step / 2, half, 3);
+    const float step = 2 * std::round(half * 1.075f);
+    DrawLetterKey(c, cx, cy - step / 2, half, 'W');
+    DrawLetterKey(c, cx - step, cy + step / 2, half, 'A');
+    DrawLetterKey(c, cx, cy + step / 2, half, 'S');
+    DrawLetterKey(c, cx + step, cy + step / 2, half, 'D');
 }
 
 // A fingertip pressing the glass: a soft ring of contact round a bright pad.
@@ -267,7 +337,7 @@ Canvas PointingHand() {
 // The walking keys of the move exercise, in the picture's 5:3 frame.
 Canvas WalkKeys() {
     Canvas c(200, 120);
-    DrawWalkKeys(c, 100, 62, 22);
+    DrawWalkKeys(c, 100, 60, 28);
     return c;
 }
 
@@ -330,40 +400,17 @@ Canvas TurnButton(bool clockwise) {
     return c;
 }
 
-// A key cap as the walking keys have it, for the laser overlay's key hints.
-void DrawKeyCap(Canvas& c, float cx, float cy, float half) {
-    c.Fill([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); }, kKey);
-    c.Stroke([=](float x, float y) { return RoundedBox(x, y, cx, cy, half, half, half * 0.25f); },
-             half * 0.1f, kRim);
-}
-
-// The key A: two legs meeting at the top and the bar between them.
+// The key A of the laser overlay's key hints.
 Canvas KeyA() {
     Canvas c(64, 64);
-    DrawKeyCap(c, 32, 32, 28);
-    c.Fill(
-        [](float x, float y) {
-            return std::min({Segment(x, y, 21, 46, 32, 18), Segment(x, y, 32, 18, 43, 46),
-                             Segment(x, y, 25.5f, 36, 38.5f, 36)}) -
-                   3.5f;
-        },
-        kWhite);
+    DrawLetterKey(c, 32, 32, 28, 'A');
     return c;
 }
 
-// The key D: the upright and the round side.
+// The key D of the laser overlay's key hints.
 Canvas KeyD() {
     Canvas c(64, 64);
-    DrawKeyCap(c, 32, 32, 28);
-    c.Fill(
-        [](float x, float y) {
-            const float bow = x >= 30 ? std::fabs(Circle(x, y, 30, 32, 14))
-                                      : std::min(std::hypot(x - 30, y - 18), std::hypot(x - 30, y - 46));
-            return std::min({Segment(x, y, 23, 18, 23, 46), Segment(x, y, 23, 18, 30, 18),
-                             Segment(x, y, 23, 46, 30, 46), bow}) -
-                   3.5f;
-        },
-        kWhite);
+    DrawLetterKey(c, 32, 32, 28, 'D');
     return c;
 }
 

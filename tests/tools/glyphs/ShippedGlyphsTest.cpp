@@ -49,4 +49,35 @@ TEST(ShippedGlyphs, AreTheToolsOutput) {
     }
 }
 
+// The move exercise's keys are the letters its prompt names ("W, A, S, D"), not arrows: the A and D caps
+// of the picture are the overlay's A and D keys pixel for pixel.
+TEST(ShippedGlyphs, TheWalkingKeysAreTheLettersThePromptNames) {
+    const std::vector<glyphs::Glyph> all = glyphs::AllGlyphs();
+    auto find = [&](const std::string& name) -> const glyphs::Canvas* {
+        for (const glyphs::Glyph& glyph : all)
+            if (glyph.name == name) return &glyph.image;
+        return nullptr;
+    };
+    const glyphs::Canvas* walk = find("coach/walk_keys");
+    ASSERT_NE(walk, nullptr);
+    const std::vector<unsigned char> walkBytes = walk->Bytes();
+    // The cap of about 30 px round (cx, cy) in the walking keys against the 64 x 64 key image.
+    auto capMatches = [&](const char* key, int cx, int cy) {
+        const glyphs::Canvas* single = find(key);
+        if (!single) return false;
+        const std::vector<unsigned char> keyBytes = single->Bytes();
+        std::vector<unsigned char> a, b;
+        for (int y = -30; y < 30; ++y)
+            for (int x = -30; x < 30; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    a.push_back(walkBytes[(size_t((cy + y) * walk->width() + cx + x)) * 4 + k]);
+                    b.push_back(keyBytes[(size_t((32 + y) * 64 + 32 + x)) * 4 + k]);
+                }
+        return DifferingPixels(a, b) == 0;
+    };
+    EXPECT_TRUE(capMatches("overlays/key_a", 40, 90)) << "the left key is not A";
+    EXPECT_TRUE(capMatches("overlays/key_d", 160, 90)) << "the right key is not D";
+    EXPECT_FALSE(capMatches("overlays/key_left", 40, 90)) << "the left key is an arrow";
+}
+
 } // namespace
