@@ -316,6 +316,55 @@ TEST_F(ChapterSelect, OpeningCentresTheStoredChapterWithRoomForTheEnds) {
     EXPECT_EQ(gui->ChaptersScrollIndex(), 7);
 }
 
+TEST_F(ChapterSelect, TheArrowsStandBesideTheCardsWhereverTheListIsScrolled) {
+    struct Box {
+        float left, bottom, right, top;
+        bool Overlaps(const Box& o) const {
+            return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+        }
+        Box Within(const Box& o) const {
+            return {std::max(left, o.left), std::max(bottom, o.bottom), std::min(right, o.right),
+                    std::min(top, o.top)};
+        }
+        bool Empty() const { return left >= right || bottom >= top; }
+    };
+    auto box = [](engine::GameObject* go) {
+        const auto c = dynamic_cast<engine::RectTransform*>(go->transform())->GetWorldCorners();
+        return Box{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    OpenList(Progress(3, 4, 3));
+    const Box viewport = box(gui->_chaptersViewport->gameObject());
+    auto check = [&] {
+        SCOPED_TRACE(gui->ChaptersScrollIndex());
+        int shown = 0;
+        for (int i = 0; i < 8; ++i) {
+            // The strip is cut at the viewport, so only a card's part inside it shows.
+            const Box seen = box(Tile(i)->gameObject()).Within(viewport);
+            if (seen.Empty()) continue;
+            ++shown;
+            for (const char* arrow : {"Left", "Right"})
+                EXPECT_FALSE(seen.Overlaps(box(Control(arrow)))) << arrow << " covers card " << i;
+        }
+        EXPECT_GE(shown, 2) << "the chosen card and a neighbour show";
+        for (const char* arrow : {"Left", "Right"}) {
+            const Box a = box(Control(arrow));
+            EXPECT_TRUE(a.left >= 0 && a.bottom >= 0 && a.right <= 1280 && a.top <= 720)
+                << arrow << " runs off the screen";
+        }
+    };
+    check();
+    for (int i = 0; i < 5; ++i) {
+        ClickOn(Control("Right"));
+        check();
+    }
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 7);
+    for (int i = 0; i < 8; ++i) {
+        ClickOn(Control("Left"));
+        check();
+    }
+    EXPECT_EQ(gui->ChaptersScrollIndex(), 0);
+}
+
 TEST_F(ChapterSelect, ThePadStepsThroughTheTilesAndCircleGoesBack) {
     OpenList(Progress(3, 4, 3), Hand::Pad);
     EXPECT_EQ(gui->ChaptersScrollIndex(), 3);
