@@ -77,6 +77,9 @@ engine::Routine GameGUI::IE_ShowStory(int level, bool preRoll) {
 
     if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic(0.3f);
     DeactivateLoading(0, 0);
+    // Nothing in a story is clicked, so the pointer stays out of the pictures; the mouse is left free
+    // to leave the window. The next screen with controls brings the pointer back.
+    SetCursor(false, false);
     co_await engine::WaitForNextFrame();
 
     if (level >= 0)

@@ -288,6 +288,55 @@ TEST_F(ShellTest, TheEndOfAChapterPlaysTheStoryUpToTheNextChapterAndLoadsIt) {
     EXPECT_EQ(chapters, 1);
 }
 
+// The story has nothing to click: while it plays no pointer shows, however the mouse moves, and the
+// mouse is not held in the window. The story is reached from the consent panel of a first start, with
+// the pointer shown for the panel, and from the end of a chapter.
+TEST_F(ShellTest, NoPointerShowsDuringAStoryAndTheMouseIsFree) {
+    auto pointerSeen = [] {
+        CustomCursor* cursor = CustomCursor::Instance();
+        const bool drawn = cursor->_cursor->activeInHierarchy() && cursor->_canvas->alpha > 0.01f;
+        return drawn || engine::Input::Current().SystemCursorVisible();
+    };
+    auto watchStory = [&](const std::string& next) {
+        ASSERT_TRUE(RunUntil([&] { return story->IsStoryActive; }, 5));
+        bool seen = false, held = false;
+        float x = 100;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                x = x > 1200 ? 100 : x + 37;
+                h->Inject([x](engine::InputState& s) { s.InjectMouseMove({x, 360}); });
+                // From the backdrop on: the pointer's short fade-out falls in the story's first pause.
+                if (story->_persistentObjects.front()->activeSelf()) {
+                    seen |= pointerSeen();
+                    held |= engine::Input::Current().RelativeMouseMode();
+                }
+                return !story->IsStoryActive;
+            },
+            25));
+        EXPECT_FALSE(seen) << "a pointer shows over the story";
+        EXPECT_FALSE(held) << "the mouse is held in the window";
+        ASSERT_TRUE(RunUntil([&] { return InChapter(next); }, 6));
+    };
+    {
+        SCOPED_TRACE("first start");
+        Boot();
+        ASSERT_TRUE(RunUntil([&] { return gui->gdprCanvasGO && gui->gdprCanvasGO->activeSelf(); }, 3));
+        h->RunSeconds(0.5);
+        ASSERT_TRUE(pointerSeen()) << "the consent panel is answered with the pointer";
+        ClickOn(Control("Okay"));
+        watchStory("Tutorial");
+        h.reset();
+    }
+    {
+        SCOPED_TRACE("a chapter's end");
+        BootIntoMenu(0);
+        EnterChapterFromMenu("Tutorial");
+        settings->CompleteLevel("tutorial");
+        gui->EndLevel();
+        watchStory("Chapter1");
+    }
+}
+
 TEST_F(ShellTest, QuitFromThePauseMenuReturnsToAUsableMainMenu) {
     BootIntoMenu(1);
     EnterChapterFromMenu("Chapter1");
