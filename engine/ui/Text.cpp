@@ -155,21 +155,26 @@ Text::Layout Text::LayOut(int size, float width, bool wrap) {
             continue;
         }
         const float a = advance(c);
-        if (wrap && x + a > width + 0.01f && i > lineStart && c.codepoint != U' ') {
-            if (lastBreak != std::string::npos && lastBreak >= lineStart) {
-                // Break at the last space: the word moves down.
-                lines.push_back({lineStart, lastBreak, widthAtBreak});
-                lineStart = lastBreak + 1;
-                x = 0;
-                for (size_t k = lineStart; k < i; ++k)
-                    x += advance(chars[k]);
-            } else {
-                lines.push_back({lineStart, i, x});
-                lineStart = i;
-                x = 0;
+        if (wrap && x + a > width + 0.01f && c.codepoint != U' ') {
+            if (i > lineStart) {
+                if (lastBreak != std::string::npos && lastBreak >= lineStart) {
+                    // Break at the last space: the word moves down.
+                    lines.push_back({lineStart, lastBreak, widthAtBreak});
+                    lineStart = lastBreak + 1;
+                    x = 0;
+                    for (size_t k = lineStart; k < i; ++k)
+                        x += advance(chars[k]);
+                } else {
+                    // A word longer than the line is cut only as a last resort: the text does not
+                    // fit, so auto-size looks for a size at which the word has a line to itself.
+                    lines.push_back({lineStart, i, x});
+                    lineStart = i;
+                    x = 0;
+                    out.fits = false;
+                }
+                lastBreak = std::string::npos;
             }
-            lastBreak = std::string::npos;
-            if (wrap && x + a > width + 0.01f) out.fits = false;
+            if (x + a > width + 0.01f) out.fits = false;
         }
         if (c.codepoint == U' ') {
             lastBreak = i;

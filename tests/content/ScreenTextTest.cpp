@@ -1,6 +1,6 @@
 // The host scene's screen texts, in every language the game offers: each one's glyphs lie on the screen,
-// so no caption, label or notice is cut off at an edge, and no text of the settings panel runs into one of
-// its controls but its own.
+// so no caption, label or notice is cut off at an edge, no text of the settings panel runs into one of
+// its controls but its own, and no text that sizes itself breaks a line inside a word.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,26 @@ namespace {
 class ScreenTextTest : public ContentTest {
 protected:
     ~ScreenTextTest() override { engine::LocalizationManager::SetLanguage("English"); }
+
+    // The first word of a wrapping text that is wider than the text's rect at the size it is drawn at,
+    // so the line breaks inside it; empty when every word has room.
+    static std::string WordCutIn(engine::Text& text) {
+        if (text.horizontalOverflow != engine::HorizontalWrapMode::Wrap) return {};
+        const std::string whole = text.text;
+        const float width = text.rectTransform()->rect().width;
+        std::string cut;
+        size_t begin = 0;
+        while (cut.empty() && begin < whole.size()) {
+            size_t end = whole.find_first_of(" \n", begin);
+            if (end == std::string::npos) end = whole.size();
+            text.text = whole.substr(begin, end - begin);
+            if (text.PreferredSize().x > width + 0.5f) cut = text.text;
+            begin = end + 1;
+        }
+        text.text = whole;
+        text.ForceMeshUpdate();
+        return cut;
+    }
 };
 
 TEST_F(ScreenTextTest, HostSceneTextsLieOnTheScreenInEveryLanguage) {
@@ -67,6 +87,12 @@ TEST_F(ScreenTextTest, HostSceneTextsLieOnTheScreenInEveryLanguage) {
                     bottom = std::min(bottom, p.y), top = std::max(top, p.y);
                 }
                 if (quads.empty()) continue;
+                // Only the smallest size of an auto-size text may cut a word, as a last resort.
+                if (!text->enableAutoSizing || text->fontSize > text->fontSizeMin)
+                    if (const std::string cut = WordCutIn(*text); !cut.empty())
+                        findings.push_back(language + ": " + NameOf(text) + " \"" + text->text +
+                                           "\" cuts \"" + cut + "\" at size " +
+                                           std::to_string(text->fontSize));
                 if (InsideSettings(text)) drawn.push_back({text, {lo, bottom, hi, top}});
                 if (lo < -Slack || bottom < -Slack || hi > screen.x + Slack || top > screen.y + Slack)
                     findings.push_back(language + ": " + NameOf(text) + " \"" + text->text + "\" spans x " +

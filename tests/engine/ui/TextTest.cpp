@@ -129,6 +129,50 @@ TEST_F(TextLayout, AutoSizePicksTheLargestSizeThatFits) {
     EXPECT_EQ(t->fontSize, 12) << "the maximum bounds the fit";
 }
 
+// Wrapping breaks lines at spaces. A word wider than the line does not fit, so auto-size shrinks the
+// text until its longest word has a line to itself; only where even the smallest size is too large is
+// the word cut, and then still inside the rect.
+TEST_F(TextLayout, AutoSizeShrinksALongWordRatherThanCutIt) {
+    struct Case {
+        const char* text;
+        const char* longest;
+        Vector2 size;
+        int min;
+    };
+    const Case cases[] = {
+        {"Fortschritt zur\xc3\xbc"
+         "cksetzen",
+         "zur\xc3\xbc"
+         "cksetzen",
+         {150, 160},
+         8},
+        {"Linksh\xc3\xa4nder-Steuerung", "Linksh\xc3\xa4nder-Steuerung", {200, 90}, 8},
+        {"Kamera Gl\xc3\xa4ttung und Bildwiederholrate", "Bildwiederholrate", {180, 200}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Text* t = AddText(c.text, c.size);
+        t->enableAutoSizing = true;
+        t->fontSizeMin = c.min;
+        t->fontSizeMax = 80;
+        t->ForceMeshUpdate();
+        Text* word = AddText(c.longest, {1000, 1000});
+        word->fontSize = t->fontSize;
+        EXPECT_LE(word->PreferredSize().x, c.size.x + 0.5f) << "the longest word is cut at " << t->fontSize;
+        word->fontSize = t->fontSize + 3;
+        EXPECT_GT(word->PreferredSize().x, c.size.x) << "auto-size shrank further than the word asks";
+        EXPECT_LE(Bounds(*t).width, c.size.x + 0.5f);
+    }
+
+    Text* tooLong = AddText("Donaudampfschifffahrtsgesellschaft", {60, 100});
+    tooLong->enableAutoSizing = true;
+    tooLong->fontSizeMin = 14;
+    tooLong->fontSizeMax = 40;
+    tooLong->ForceMeshUpdate();
+    EXPECT_EQ(tooLong->fontSize, 14) << "the smallest size";
+    EXPECT_LE(Bounds(*tooLong).width, 60.5f) << "cut, as a last resort, inside the rect";
+}
+
 // Shifts the top half of every quad to the right, as a tilt effect does.
 struct Tilt : Behaviour, IMeshModifier {
     void ModifyMesh(std::vector<UIVertex>& quads) override {
