@@ -320,7 +320,10 @@ engine::Routine TutorialManager::IE_ControlsStep() {
     while (_lookProgress < 1 && !PuzzleHubs::IsSolvingPuzzle()) {
         if (InputManager* in = InputManager::Instance()) {
             float delta = (std::abs(in->GetLookAxisX()) + std::abs(in->GetLookAxisY())) * LookRate;
-            if (in->CurrentInput() == InputTypes::Gamepad) delta *= GamepadLookFactor;
+            // A stick gives a speed of turn, not a distance: its share counts per sixtieth of a second,
+            // the frame it was set for, so the bar fills as fast at 30 frames a second as at 60.
+            if (in->CurrentInput() == InputTypes::Gamepad)
+                delta *= GamepadLookFactor * engine::Time::DeltaTime() * GamepadLookFrameRate;
             _lookProgress += delta;
         }
         if (engine::UIImage* bar = _lookFillBar.Get()) bar->fillAmount = std::min(_lookProgress, 1.0f);

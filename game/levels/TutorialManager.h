@@ -28,6 +28,7 @@ public:
     static constexpr float ExercisePause = 1;
     static constexpr float LookRate = 0.0025f;
     static constexpr float GamepadLookFactor = 4;
+    static constexpr float GamepadLookFrameRate = 60;
     static constexpr float MoveRate = 0.05f;
     // Share of a bar after which the touch finger has made its point and fades.
     static constexpr float FingerFadeProgress = 0.2f;

@@ -264,13 +264,15 @@ TEST_P(CoachOnGamepad, TheBlinkingStickIsTheOneThatLooksThenTheOneThatMoves) {
     EXPECT_TRUE(looking->IsOnEnd());
     EXPECT_TRUE(other->IsOnStart());
 
-    // A stick's look counts four times what the same look axis counts with mouse or touch.
+    // A stick's look counts four times what the same look axis counts with mouse or touch in a
+    // sixtieth of a second; at this test's 20 frames a second, three times that a frame.
     Sticks(0.5f);
     const float before = coach->LookProgress();
     Sticks(0.5f);
     const float axes = std::abs(manager->GetLookAxisX()) + std::abs(manager->GetLookAxisY());
     ASSERT_GT(axes, 0);
-    EXPECT_NEAR(coach->LookProgress() - before, axes * TutorialManager::LookRate * 4, 1e-5f);
+    EXPECT_NEAR(coach->LookProgress() - before,
+                axes * TutorialManager::LookRate * 4 * static_cast<float>(harness.frameStep() * 60), 1e-5f);
     for (int i = 0; i < 400 && coach->showingLookStep; ++i)
         Sticks(i % 20 < 10 ? 1.0f : -1.0f);
     Sticks(0);
