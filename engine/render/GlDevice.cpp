@@ -208,14 +208,39 @@ unsigned GlDevice::TakeGlError() {
 
 bool GlDevice::CompileShader(Shader& shader, std::string& log) {
     for (int i = 0; i < shader.PassCount(); ++i) {
+        auto pass = std::make_unique<GlPassPrograms>();
+        pass->alive = alive_;
+        pass->used = GlFeaturesUsed(shader.Source().passes[static_cast<size_t>(i)]);
         auto program = std::make_unique<GlProgram>();
         program->alive = alive_;
-        if (!BuildGlProgram(shader.Source(), i, *program, log)) return false;
+        if (!BuildGlProgram(shader.Source(), i, pass->used, *program, log)) return false;
+        pass->programs[pass->used] = std::move(program);
         GpuSlot& slot = shader.PassGpu(i);
-        slot.resource = std::move(program);
+        slot.resource = std::move(pass);
         slot.deviceId = Id();
     }
     return true;
+}
+
+const GlProgram& GlDevice::ProgramFor(const Shader& shader, int passIndex, GlPassPrograms& pass) {
+    const LightingState& light = Lighting();
+    unsigned features = 0;
+    if (!light.pointLights.empty()) features |= kGlPointLights;
+    if (light.fog.mode != FogMode::Off) features |= kGlFog;
+    features &= pass.used;
+    if (!pass.programs[features] && !pass.failed[features]) {
+        auto program = std::make_unique<GlProgram>();
+        program->alive = alive_;
+        std::string log;
+        if (BuildGlProgram(shader.Source(), passIndex, features, *program, log)) {
+            pass.programs[features] = std::move(program);
+        } else {
+            // The program with every feature does the same work, only slower.
+            pass.failed[features] = true;
+            Log::Error("Shader \"" + shader.Name() + "\" without some of its lighting: " + log);
+        }
+    }
+    return pass.programs[features] ? *pass.programs[features] : *pass.programs[pass.used];
 }
 
 GlMesh& GlDevice::MeshObject(const Mesh& mesh) {
@@ -416,41 +441,55 @@ void GlDevice::ApplyState(const RenderState& s, bool fullScreen) {
     }
 }
 
+void GlDevice::SetSharedUniforms(const GlProgram& program, const DrawCall& call) {
+    GlSharedUniforms u;
+    u.view = call.view;
+    u.projection = call.projection;
+    u.cameraPosition = glm::vec3(glm::inverse(call.view)[3]);
+    u.time = Time();
+    const LightingState& light = Lighting();
+    u.ambient = {light.ambient.r, light.ambient.g, light.ambient.b};
+    u.sunDirection = -glm::normalize(light.sun.direction);
+    const Color sun = light.sun.enabled ? light.sun.color * light.sun.intensity : Color::Clear();
+    u.sunColor = {sun.r, sun.g, sun.b};
+    static_assert(LightingState::kMaxPointLights == std::size(GlSharedUniforms{}.pointPosition));
+    u.pointCount = std::min(static_cast<int>(light.pointLights.size()), LightingState::kMaxPointLights);
+    for (int i = 0; i < u.pointCount; ++i) {
+        const PointLight& p = light.pointLights[static_cast<size_t>(i)];
+        u.pointPosition[i] = glm::vec4(p.position, std::max(p.range, 1e-4f));
+        u.pointColor[i] = glm::vec3(p.color.r, p.color.g, p.color.b) * p.intensity;
+    }
+    u.fogMode = static_cast<int>(light.fog.mode);
+    u.fogColor = {light.fog.color.r, light.fog.color.g, light.fog.color.b};
+    u.fogParams = {light.fog.density, light.fog.start, light.fog.end};
+    // Most draws of a frame share all of these: each GL call costs more than the comparison.
+    if (program.shared == u) return;
+    program.shared = u;
+    const GlBuiltins& b = program.builtins;
+    glUniformMatrix4fv(b.view, 1, GL_FALSE, glm::value_ptr(u.view));
+    glUniformMatrix4fv(b.projection, 1, GL_FALSE, glm::value_ptr(u.projection));
+    glUniform3fv(b.cameraPosition, 1, glm::value_ptr(u.cameraPosition));
+    glUniform1f(b.time, u.time);
+    glUniform3fv(b.ambient, 1, glm::value_ptr(u.ambient));
+    glUniform3fv(b.sunDirection, 1, glm::value_ptr(u.sunDirection));
+    glUniform3fv(b.sunColor, 1, glm::value_ptr(u.sunColor));
+    glUniform1i(b.pointCount, u.pointCount);
+    glUniform4fv(b.pointPosition, LightingState::kMaxPointLights, glm::value_ptr(u.pointPosition[0]));
+    glUniform3fv(b.pointColor, LightingState::kMaxPointLights, glm::value_ptr(u.pointColor[0]));
+    glUniform1i(b.fogMode, u.fogMode);
+    glUniform3fv(b.fogColor, 1, glm::value_ptr(u.fogColor));
+    glUniform3fv(b.fogParams, 1, glm::value_ptr(u.fogParams));
+}
+
 void GlDevice::SetUniforms(const GlProgram& program, const DrawCall& call) {
     const Material& material = *call.material;
     const glm::mat4& model = call.model;
-    const glm::mat4& view = call.view;
     const Texture* mainTexture = call.mainTexture;
     const GlBuiltins& b = program.builtins;
+    SetSharedUniforms(program, call);
     glUniformMatrix4fv(b.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(b.view, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(b.projection, 1, GL_FALSE, glm::value_ptr(call.projection));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix3fv(b.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const glm::vec3 cameraPosition = glm::vec3(glm::inverse(view)[3]);
-    glUniform3fv(b.cameraPosition, 1, glm::value_ptr(cameraPosition));
-    glUniform1f(b.time, Time());
-
-    const LightingState& light = Lighting();
-    glUniform3f(b.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-    const glm::vec3 toSun = -glm::normalize(light.sun.direction);
-    glUniform3fv(b.sunDirection, 1, glm::value_ptr(toSun));
-    const Color sun = light.sun.enabled ? light.sun.color * light.sun.intensity : Color::Clear();
-    glUniform3f(b.sunColor, sun.r, sun.g, sun.b);
-    const int points = std::min(static_cast<int>(light.pointLights.size()), LightingState::kMaxPointLights);
-    glm::vec4 positions[LightingState::kMaxPointLights] = {};
-    glm::vec3 colors[LightingState::kMaxPointLights] = {};
-    for (int i = 0; i < points; ++i) {
-        const PointLight& p = light.pointLights[static_cast<size_t>(i)];
-        positions[i] = glm::vec4(p.position, std::max(p.range, 1e-4f));
-        colors[i] = glm::vec3(p.color.r, p.color.g, p.color.b) * p.intensity;
-    }
-    glUniform1i(b.pointCount, points);
-    glUniform4fv(b.pointPosition, LightingState::kMaxPointLights, glm::value_ptr(positions[0]));
-    glUniform3fv(b.pointColor, LightingState::kMaxPointLights, glm::value_ptr(colors[0]));
-    glUniform1i(b.fogMode, static_cast<int>(light.fog.mode));
-    glUniform3f(b.fogColor, light.fog.color.r, light.fog.color.g, light.fog.color.b);
-    glUniform3f(b.fogParams, light.fog.density, light.fog.start, light.fog.end);
 
     // Every declared uniform is written each draw: programs are shared between materials.
     auto samplerTexture = [&](const std::string& name) -> const Texture* {
@@ -539,7 +578,7 @@ void GlDevice::Draw(const DrawCall& call) {
         Log::Warning("Shader \"" + shader.Name() + "\" was built for another device");
         return;
     }
-    const GlProgram& program = static_cast<const GlProgram&>(*slot.resource);
+    const GlProgram& program = ProgramFor(shader, pass, static_cast<GlPassPrograms&>(*slot.resource));
     // Create the target before textures are bound (creation binds a texture) and bind it after them
     // (resolving a sampled multisampled target rebinds framebuffers).
     if (call.target) TargetObject(*call.target);
@@ -555,7 +594,6 @@ void GlDevice::Draw(const DrawCall& call) {
     const GlMesh::Range& range = m.submeshes[static_cast<size_t>(call.submesh)];
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(range.first * sizeof(uint32_t)));
-    glBindVertexArray(0);
     if (drawTarget_ && drawTarget_->Msaa() > 1) TargetObject(*drawTarget_).resolvePending = true;
 }
 

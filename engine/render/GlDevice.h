@@ -10,6 +10,7 @@ namespace engine {
 struct GlMesh;
 struct GlTarget;
 struct GlProgram;
+struct GlPassPrograms;
 struct RenderState;
 
 // OpenGL 3.3 core backend. Its context must be current whenever it is used, and outlive it.
@@ -46,6 +47,8 @@ private:
     void Resolve(RenderTexture& target);
     void BindTarget(RenderTexture* target, const glm::vec4& viewport);
     void ApplyState(const RenderState& state, bool fullScreen);
+    // The pass's program for this frame's lighting, built on first use.
+    const GlProgram& ProgramFor(const Shader& shader, int pass, GlPassPrograms& programs);
 
     struct DrawCall {
         const Mesh* mesh;
@@ -60,6 +63,8 @@ private:
     };
     void Draw(const DrawCall& call);
     void SetUniforms(const GlProgram& program, const DrawCall& call);
+    // The uniforms every draw of a camera (or every blit) shares: view, projection, time, lights, fog.
+    void SetSharedUniforms(const GlProgram& program, const DrawCall& call);
 
     GlContext& context_;
     std::shared_ptr<int> alive_;

@@ -5,7 +5,12 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,14 +65,50 @@ struct GlBuiltins {
     GLint fogMode = -1, fogColor = -1, fogParams = -1;
 };
 
+// The engine's uniforms every draw of a camera shares (every blit too): view, projection, time,
+// lights and fog.
+struct GlSharedUniforms {
+    glm::mat4 view{1.0f}, projection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    float time = 0.0f;
+    glm::vec3 ambient{0.0f}, sunDirection{0.0f}, sunColor{0.0f};
+    int pointCount = 0;
+    glm::vec4 pointPosition[4] = {};
+    glm::vec3 pointColor[4] = {};
+    int fogMode = 0;
+    glm::vec3 fogColor{0.0f}, fogParams{0.0f};
+    bool operator==(const GlSharedUniforms&) const = default;
+};
+
 struct GlProgram : GlObject {
     GLuint program = 0;
     GlBuiltins builtins;
     std::vector<GlUniform> uniforms;
+    // A program keeps its uniforms between draws: the shared ones it holds now, empty before its first
+    // draw.
+    mutable std::optional<GlSharedUniforms> shared;
     ~GlProgram() override;
 };
 
-// Compiles and links one pass; false with the mapped compiler log.
-bool BuildGlProgram(const ShaderSource& source, int pass, GlProgram& out, std::string& log);
+// Lighting a pass's code may leave out when a frame has none of it: code under "#ifdef POINT_LIGHTS"
+// or "#ifdef FOG" is built only into programs for frames with point lights or fog. On the software
+// renderer every branch and a loop's first round run even when no pixel takes them, so a program
+// without them is much cheaper.
+enum GlFeature : unsigned { kGlPointLights = 1, kGlFog = 2, kGlFeatureCount = 4 };
+
+// The features a pass's code tests for.
+unsigned GlFeaturesUsed(const PassSource& pass);
+
+// One pass's programs, one for each set of the features its code tests for; the one with all of them
+// is built with the shader, the others on their first draw.
+struct GlPassPrograms : GlObject {
+    unsigned used = 0;
+    std::unique_ptr<GlProgram> programs[kGlFeatureCount];
+    bool failed[kGlFeatureCount] = {};
+};
+
+// Compiles and links one pass with the given features; false with the mapped compiler log.
+bool BuildGlProgram(const ShaderSource& source, int pass, unsigned features, GlProgram& out,
+                    std::string& log);
 
 } // namespace engine

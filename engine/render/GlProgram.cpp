@@ -1,6 +1,7 @@
 #include "engine/render/GlObjects.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace engine {
 
@@ -65,12 +66,39 @@ GLuint CompileStage(GLenum kind, const std::string& prelude, const StageSource& 
     return shader;
 }
 
+bool MentionsWord(const std::string& code, const std::string& word) {
+    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || !isName(code[at - 1])) && (end == code.size() || !isName(code[end]))) return true;
+    }
+    return false;
+}
+
+std::string FeatureDefines(unsigned features) {
+    std::string defines;
+    if (features & kGlPointLights) defines += "#define POINT_LIGHTS 1\n";
+    if (features & kGlFog) defines += "#define FOG 1\n";
+    return defines;
+}
+
 } // namespace
 
-bool BuildGlProgram(const ShaderSource& source, int passIndex, GlProgram& out, std::string& log) {
+unsigned GlFeaturesUsed(const PassSource& pass) {
+    unsigned used = 0;
+    for (const std::string* code : {&pass.vertex.code, &pass.fragment.code}) {
+        if (MentionsWord(*code, "POINT_LIGHTS")) used |= kGlPointLights;
+        if (MentionsWord(*code, "FOG")) used |= kGlFog;
+    }
+    return used;
+}
+
+bool BuildGlProgram(const ShaderSource& source, int passIndex, unsigned features, GlProgram& out,
+                    std::string& log) {
     const PassSource& pass = source.passes[static_cast<size_t>(passIndex)];
-    const std::string vertexPrelude = std::string(kVertexPrelude) + kCommonPrelude;
-    const std::string fragmentPrelude = std::string(kFragmentPrelude) + kCommonPrelude;
+    const std::string defines = FeatureDefines(features);
+    const std::string vertexPrelude = std::string(kVertexPrelude) + defines + kCommonPrelude;
+    const std::string fragmentPrelude = std::string(kFragmentPrelude) + defines + kCommonPrelude;
     const std::string label =
         "pass " + std::to_string(passIndex) + (pass.name.empty() ? "" : " \"" + pass.name + "\"");
     std::string stageLog;

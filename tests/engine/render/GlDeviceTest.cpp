@@ -353,6 +353,69 @@ TEST_F(GlDeviceTest, LitSurfaceTakesTheSunAndAmbient) {
     EXPECT_NEAR(brightness(true), 178, 2);
 }
 
+TEST_F(GlDeviceTest, LitSurfaceTakesPointLightsAndFogOnlyInTheFramesThatHaveThem) {
+    auto target = std::make_shared<RenderTexture>(8, 8, 24);
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    Material lit(device_->Shaders().Find("Lit"));
+    struct Case {
+        const char* what;
+        bool pointLight, fog;
+        Rgba8 expected;
+    };
+    // Ambient 0.2; a light 1 in front of the quad at half intensity adds 0.5 * 0.9^2; fog halfway to
+    // its end mixes in half of its red. Each frame after one with other lighting, so that a program
+    // built for one set of lights never serves another.
+    const Case cases[] = {
+        {"ambient only", false, false, {51, 51, 51, 255}},
+        {"point light", true, false, {154, 154, 154, 255}},
+        {"ambient only again", false, false, {51, 51, 51, 255}},
+        {"fog", false, true, {153, 26, 26, 255}},
+        {"point light and fog", true, true, {205, 77, 77, 255}},
+        {"ambient only at last", false, false, {51, 51, 51, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LightingState lighting;
+        lighting.ambient = {0.2f, 0.2f, 0.2f, 1.0f};
+        if (c.pointLight) lighting.pointLights.push_back({{0, 0, 1}, Color::White(), 0.5f, 10.0f});
+        if (c.fog) {
+            lighting.fog.mode = FogMode::Linear;
+            lighting.fog.color = Color::Red();
+            lighting.fog.start = 0.0f;
+            lighting.fog.end = 4.0f;
+        }
+        device_->SetLighting(lighting);
+        device_->BeginCamera(Camera(target, Color::Black()));
+        device_->DrawMesh(*quad, 0, lit, 0, glm::translate(glm::mat4(1), {0, 0, 2}));
+        ExpectPixel(device_->ReadPixels(target.get()), 4, 4, c.expected);
+    }
+}
+
+TEST_F(GlDeviceTest, EachCameraAndBlitDrawsWithItsOwnView) {
+    auto first = std::make_shared<RenderTexture>(32, 32, 24);
+    auto copy = std::make_shared<RenderTexture>(32, 32, 0);
+    auto second = std::make_shared<RenderTexture>(32, 32, 24);
+    auto quad = CreatePrimitive(PrimitiveType::Quad);
+    const Material red = Unlit(Color::Red());
+    const glm::mat4 ahead = glm::translate(glm::mat4(1), {0, 0, 3});
+    device_->BeginCamera(Camera(first));
+    device_->DrawMesh(*quad, 0, red, 0, ahead);
+    // The same program through a blit (no view at all), then for a camera standing further right.
+    device_->Blit(first.get(), copy.get(), &red);
+    CameraState right = Camera(second);
+    right.view = ViewMatrix({1.2f, 0, 0}, glm::quat(1, 0, 0, 0));
+    device_->BeginCamera(right);
+    device_->DrawMesh(*quad, 0, red, 0, ahead);
+
+    ExpectPixel(device_->ReadPixels(first.get()), 16, 16, kRed);
+    const Image copied = device_->ReadPixels(copy.get());
+    ExpectPixel(copied, 16, 16, kRed);
+    ExpectPixel(copied, 0, 0, {0, 0, 0, 255}); // blue through a red tint
+    const Image seen = device_->ReadPixels(second.get());
+    ExpectPixel(seen, 16, 16, kBlue);
+    ExpectPixel(seen, 4, 16, kRed);
+}
+
 TEST_F(GlDeviceTest, EveryShippedShaderBuilds) {
     const std::filesystem::path root = device_->Shaders().Root();
     ASSERT_TRUE(std::filesystem::exists(root)) << root;
