@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return InChapter(scene); }, 15)) << scene << " is not in play";
         EXPECT_TRUE(h->ContentErrors().empty()) << h->ContentErrors().front();
         // A finger waits for the cover of the load to lift off the joystick.
-        if (device == PlayerBot::Device::Touch)
+        if (device == PlayerBot::Device::Touch) {
             ASSERT_TRUE(RunUntil(
                 [&] {
                     engine::GameObject* stick = gui->moveJoy.Get();
@@ -108,6 +108,7 @@ protected:
                 },
                 5))
                 << "the joystick stays covered";
+        }
     }
 
     bool RunUntil(const std::function<bool()>& condition, double seconds) {

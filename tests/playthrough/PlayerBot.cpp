@@ -129,13 +129,33 @@ void PlayerBot::Push(SDL_Event& event) {
 }
 
 void PlayerBot::Frames(int n) {
-    h_.RunFrames(n);
+    for (int i = 0; i < n; ++i) {
+        // The look input that turns the aim in this frame: a stroke on the touch pad lands a frame after
+        // it is made.
+        const engine::Vector2 landing = device == Device::Touch ? lookLanding_ : lookSent_;
+        const float yawBefore = AimYaw(), pitchBefore = AimPitch();
+        const bool steering = Steering();
+        h_.RunFrames(1);
+        // Not from a frame in which a script turned the view (a portal, the end of a show).
+        if (steering && Steering()) {
+            Learn(yawGain_, landing.x, WrapDegrees(AimYaw() - yawBefore));
+            Learn(pitchGain_, landing.y, AimPitch() - pitchBefore);
+        }
+        lookLanding_ = lookSent_;
+        // A motion or a stroke is over with its frame; a stick stays where it is held.
+        if (device != Device::Gamepad) lookSent_ = {0, 0};
+    }
 }
 void PlayerBot::Seconds(double seconds) {
-    h_.RunSeconds(seconds);
+    Frames(std::max(1, static_cast<int>(std::ceil(seconds / h_.frameStep() - 1e-9))));
 }
 bool PlayerBot::RunUntil(const std::function<bool()>& condition, double seconds) {
-    return h_.RunUntil(condition, static_cast<int>(seconds / h_.frameStep()) + 1);
+    const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
+    for (int i = 0; i < frames; ++i) {
+        if (condition()) return true;
+        Frames(1);
+    }
+    return condition();
 }
 
 void PlayerBot::Hold(SDL_Scancode key, bool down) {
@@ -430,12 +450,35 @@ float PlayerBot::ViewYaw() const {
     return camera ? Heading(camera->transform()->forward()) : Yaw();
 }
 
+// The controller keeps where the look input has sent the view; a smoothed camera eases after it. While
+// a script turns the view itself, the view is all there is.
+float PlayerBot::AimYaw() const {
+    FirstPersonController* p = Player();
+    if (!p || p->customRotation) return ViewYaw();
+    const engine::Transform* parent = p->transform()->parent();
+    const engine::Quaternion body =
+        (parent ? parent->rotation() : engine::QuaternionIdentity()) * p->m_MouseLook.m_CharacterTargetRot;
+    return Heading(body * engine::kVectorForward);
+}
+
+float PlayerBot::AimPitch() const {
+    FirstPersonController* p = Player();
+    if (!p || p->customRotation) return Pitch();
+    const engine::Vector3 forward = p->m_MouseLook.m_CameraTargetRot * engine::kVectorForward;
+    return glm::degrees(std::asin(std::clamp(-forward.y, -1.0f, 1.0f)));
+}
+
 float PlayerBot::Pitch() const {
     FirstPersonController* p = Player();
     engine::Camera* camera = p ? p->M_Camera() : nullptr;
     if (!camera) return 0;
     // Positive looks down.
     return glm::degrees(std::asin(std::clamp(-camera->transform()->forward().y, -1.0f, 1.0f)));
+}
+
+bool PlayerBot::Steering() const {
+    FirstPersonController* p = Player();
+    return ControlsOn() && !p->customRotation;
 }
 
 bool PlayerBot::ControlsOn() const {
@@ -471,6 +514,7 @@ void PlayerBot::Move(engine::Vector2 input) {
 void PlayerBot::StopMoving() {
     Move({0, 0});
     if (device == Device::Gamepad && pad_) PadStick(false, {0, 0});
+    lookSent_ = {0, 0};
     if (lookFinger_) {
         FingerUp(LookFinger, *lookFinger_);
         lookFinger_ = std::nullopt;
@@ -502,69 +546,90 @@ void PlayerBot::TouchMove(engine::Vector2 input) {
     moveFinger_ = at;
 }
 
-void PlayerBot::TouchLook(engine::Vector2 pixels) {
+bool PlayerBot::TouchLook(engine::Vector2 pixels) {
     GameGUI* gui = GameGUI::Instance();
     engine::GameObject* pad = gui ? gui->lookPad.Get() : nullptr;
     if (!pad || !pad->activeInHierarchy()) {
         ADD_FAILURE() << "no touch pad to look with";
-        return;
+        return false;
     }
     const engine::Vector2 middle = ScreenOfRect(pad);
     if (!lookFinger_) {
         FingerDown(LookFinger, middle);
         lookFinger_ = middle;
-        return;
+        return false;
     }
     const engine::Vector2 at = *lookFinger_ + pixels;
     if (glm::length(at - middle) > LookStroke) {
         // The end of a stroke: lifted, and put back in the middle at the next turn.
         FingerUp(LookFinger, *lookFinger_);
         lookFinger_ = std::nullopt;
-        return;
+        return false;
     }
-    if (pixels != engine::Vector2(0, 0)) FingerMove(LookFinger, at);
+    if (pixels == engine::Vector2(0, 0)) return false;
+    FingerMove(LookFinger, at);
     lookFinger_ = at;
+    return true;
 }
 
 float PlayerBot::LookCommand(float degrees, float gain) const {
     if (device == Device::Touch)
-        // The pad's strokes reach the view a frame late and eased, so the finger asks for half the turn
-        // left at a time, or it swings past.
+        // The pad's strokes reach the aim a frame late, so the finger asks for half the turn left at a
+        // time, or it swings past.
         return std::clamp(0.5f * degrees / gain, -25.0f, 25.0f);
+    // A stick's command is how far over it turns, past its dead zone.
     return std::clamp(degrees / gain, device == Device::Gamepad ? -1.0f : -60.0f,
                       device == Device::Gamepad ? 1.0f : 60.0f);
 }
 
-// One frame's look input towards a turn of this many degrees, from the learnt rates.
+// One frame's look input towards a turn of this many degrees from the aim, at the learnt rates.
 void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
-    const float x = LookCommand(yawDegrees, yawGain_), y = LookCommand(pitchDegrees, pitchGain_);
+    const engine::Vector2 command{LookCommand(yawDegrees, yawGain_), LookCommand(pitchDegrees, pitchGain_)};
     if (device == Device::Gamepad) {
-        PadStick(false, {x, -y});
+        // Held out past the stick's dead zone by as much as the turn asks, so that a small turn is a
+        // small turn and not none; the dead zone is radial.
+        const engine::InputState& input = engine::Input::Current();
+        const float inner = input.stickDeadZoneInner, outer = input.stickDeadZoneOuter;
+        const float over = std::min(1.0f, glm::length(command));
+        const engine::Vector2 tilt = over < 1e-4f
+                                         ? engine::Vector2(0, 0)
+                                         : command / glm::length(command) * (inner + over * (outer - inner));
+        PadStick(false, {tilt.x, -tilt.y});
+        lookSent_ = over < 1e-4f ? engine::Vector2(0, 0) : command / glm::length(command) * over;
     } else if (device == Device::Touch) {
         // A stroke down the pad looks down.
-        TouchLook({x, -y});
-    } else if (std::abs(x) >= 0.5f || std::abs(y) >= 0.5f) {
-        MouseLook(x, y);
+        lookSent_ = TouchLook({command.x, -command.y}) ? command : engine::Vector2(0, 0);
+    } else if (std::abs(command.x) >= 0.5f || std::abs(command.y) >= 0.5f) {
+        MouseLook(command.x, command.y);
+        lookSent_ = {std::round(command.x), std::round(command.y)};
     }
 }
 
 ::testing::AssertionResult PlayerBot::TurnTo(float yaw, float pitch, double seconds) {
+    // The aim is steered onto the heading, and the view given time to come after it: steering by a
+    // smoothed view, which goes on turning after the input stops, swings to and fro about the heading.
+    constexpr float AimWithin = 0.3f, ViewWithin = 1.0f;
+    auto viewThere = [&] {
+        return std::abs(WrapDegrees(yaw - ViewYaw())) < ViewWithin && std::abs(pitch - Pitch()) < ViewWithin;
+    };
     const int frames = static_cast<int>(seconds / h_.frameStep()) + 1;
     for (int i = 0; i < frames; ++i) {
         // A show that takes the controls away gives them back before the turn goes on.
         if (!ControlsOn() && !RunUntil([&] { return ControlsOn(); }, 40))
             return ::testing::AssertionFailure() << "the controls stay off: " << Describe();
-        const float dy = WrapDegrees(yaw - ViewYaw()), dp = pitch - Pitch();
-        if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f) {
+        const float dy = WrapDegrees(yaw - AimYaw()), dp = pitch - AimPitch();
+        if (std::abs(dy) < AimWithin && std::abs(dp) < AimWithin) {
             StopMoving();
-            return ::testing::AssertionSuccess();
+            // A stroke still on its way lands before the aim is taken as there.
+            if (lookLanding_ != engine::Vector2(0, 0)) {
+                Frames(1);
+                continue;
+            }
+            if (RunUntil(viewThere, 2)) return ::testing::AssertionSuccess();
+            break;
         }
-        const float yawBefore = ViewYaw(), pitchBefore = Pitch();
-        const float commandX = LookCommand(dy, yawGain_), commandY = LookCommand(dp, pitchGain_);
         Look(dy, dp);
         Frames(1);
-        Learn(yawGain_, commandX, WrapDegrees(ViewYaw() - yawBefore));
-        Learn(pitchGain_, commandY, Pitch() - pitchBefore);
     }
     StopMoving();
     return ::testing::AssertionFailure()
@@ -578,27 +643,23 @@ void PlayerBot::Look(float yawDegrees, float pitchDegrees) {
     const engine::Vector3 d = world - camera->transform()->position();
     auto turned = TurnTo(Heading(d), glm::degrees(std::atan2(-d.y, std::hypot(d.x, d.z))), seconds);
     if (!turned) return turned;
-    // Then by what the screen shows, until the point sits under the crosshair and stays there: a
-    // smoothed view goes on turning for a while after the last move.
+    // Then by what the screen shows, a turn at a time, until the point sits under the crosshair and
+    // stays there.
     const float focal = ScreenSize().y * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    constexpr int SteadyFrames = 8;
-    int steady = 0;
-    for (int i = 0; i < 90; ++i) {
-        const engine::Vector2 off = ScreenOf(world) - ScreenCentre();
-        if (glm::length(off) < 0.02f * ScreenSize().y) {
-            StopMoving();
-            if (++steady >= SteadyFrames) return ::testing::AssertionSuccess();
-        } else {
-            steady = 0;
-            Look(glm::degrees(std::atan(off.x / focal)) * 0.7f,
-                 -glm::degrees(std::atan(off.y / focal)) * 0.7f);
-            // The touch pad eases a stroke in over several frames: a correction asked for before the
-            // last has landed swings the view to and fro about the point.
-            if (device == Device::Touch) Frames(6);
+    constexpr int SteadyFrames = 8, Corrections = 6;
+    for (int k = 0; k < Corrections; ++k) {
+        engine::Vector2 off{0, 0};
+        int steady = 0;
+        for (; steady < SteadyFrames; ++steady) {
+            off = ScreenOf(world) - ScreenCentre();
+            if (glm::length(off) >= 0.02f * ScreenSize().y) break;
+            Frames(1);
         }
-        Frames(1);
+        if (steady == SteadyFrames) return ::testing::AssertionSuccess();
+        turned = TurnTo(ViewYaw() + glm::degrees(std::atan(off.x / focal)),
+                        Pitch() - glm::degrees(std::atan(off.y / focal)), seconds);
+        if (!turned) return turned;
     }
-    StopMoving();
     return ::testing::AssertionFailure()
            << Point(world) << " does not come under the crosshair: " << Describe();
 }
@@ -694,10 +755,8 @@ std::string PlayerBot::Describe() const {
                    << "stuck " << where << Point(target) << ", " << distance << " m short: " << Describe();
         }
         // Turn towards the point and walk on once roughly facing it; close by, sidestep instead.
-        const float turn = WrapDegrees(Heading(d) - Yaw());
-        const float yawBefore = Yaw();
-        const float command = LookCommand(turn, yawGain_);
-        Look(turn, -Pitch() * 0.2f);
+        const float turn = WrapDegrees(Heading(d) - AimYaw());
+        Look(turn, -AimPitch() * 0.2f);
         FirstPersonController* p = Player();
         const float ahead = glm::dot(d, p->transform()->forward()) / distance;
         const float aside = glm::dot(d, p->transform()->right()) / distance;
@@ -707,7 +766,6 @@ std::string PlayerBot::Describe() const {
             Move({distance < 1.5f || std::abs(aside) > 0.7f ? aside : 0.0f,
                   ahead > 0.7f || distance < 1.5f ? ahead : 0.0f});
         Frames(1);
-        Learn(yawGain_, command, WrapDegrees(Yaw() - yawBefore));
     }
     StopMoving();
     Frames(1);

@@ -112,6 +112,9 @@ public:
     float Yaw() const;
     float ViewYaw() const;
     float Pitch() const;
+    // Where the look input has sent the view, which a smoothed camera eases after: heading and pitch.
+    float AimYaw() const;
+    float AimPitch() const;
     bool ControlsOn() const;
     // Where a waypoint lies in the world now.
     engine::Vector3 Where(const Waypoint& waypoint) const;
@@ -152,11 +155,14 @@ private:
     float LookCommand(float degrees, float gain) const;
     // On touch: a finger on the joystick and one stroking the touch pad.
     void TouchMove(engine::Vector2 input);
-    void TouchLook(engine::Vector2 pixels);
+    // False when the finger only lands or lifts, which turns nothing.
+    bool TouchLook(engine::Vector2 pixels);
     void StopMoving();
     // The device's press where the crosshair points, the view held still.
     void PressAtSight();
     void SendFinger(Uint32 type, int finger, engine::Vector2 screen);
+    // The look input turns the view: the controls are on and no script turns it.
+    bool Steering() const;
     std::string Describe() const;
 
     engine::testing::Harness& h_;
@@ -170,7 +176,11 @@ private:
     std::optional<engine::Vector2> moveFinger_, lookFinger_, pointFinger_;
     int padIndex_ = -1;
     SDL_Joystick* pad_ = nullptr;
-    // Degrees of turn per pixel of mouse motion (or per full stick per frame), learnt as it turns.
+    // Degrees of turn per pixel of mouse motion or of stroke on the touch pad, or per frame of a stick
+    // held fully over, learnt from each frame's look input and what it did to the aim.
     float yawGain_ = 0.2f;
     float pitchGain_ = 0.2f;
+    // The look input made for the next frame, and the touch pad's stroke of the frame before, which
+    // reaches the aim only in the next.
+    engine::Vector2 lookSent_{0, 0}, lookLanding_{0, 0};
 };
