@@ -158,7 +158,8 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
 
     bloom.SetTexture("_BaseTex", m_Source);
     if (_Crepuscular && camera && m_crepuscularMaterial &&
-        m_crepuscularMaterial->PassCount() > kShaftsAlonePass && bloom.PassCount() > kScaledCompositePass) {
+        m_crepuscularMaterial->PassCount() > kShaftsAlonePass && bloom.PassCount() > kScaledCompositePass &&
+        AimShafts(camera)) {
         // The shafts are a long smear of the composed image, so they are drawn at a quarter of the
         // screen from a composite of that size and added to the full-size composite on the way out.
         // The composite never reaches full brightness, so the small one fits 8 bits a channel: as
@@ -172,7 +173,7 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
             RenderTexture::GetTemporary(composed->Width(), composed->Height(), 0, m_Source->Format());
         {
             engine::ProfileSection timedShafts("light shafts");
-            LightShaft(camera, composed.get(), shafts.get());
+            LightShaft(composed.get(), shafts.get());
         }
         bloom.SetTexture("_ShaftTex", shafts);
         device->Blit(filtered.get(), nullptr, &bloom, 5);
@@ -193,11 +194,17 @@ void BloomCrepuscularMSAA::RenderBloom(engine::Camera* camera, const ChainSize& 
     Release(prefiltered);
 }
 
-void BloomCrepuscularMSAA::LightShaft(engine::Camera* camera, RenderTexture* source, RenderTexture* shafts) {
-    if (_crepuscularLight) {
-        // A point one unit from the camera, against the light.
-        const engine::Vector3 toward = transform()->position() - _crepuscularLight->forward();
-        m_crepuscularMaterial->SetVector("_LightPos", glm::vec4(camera->WorldToViewportPoint(toward), 0));
-    }
+bool BloomCrepuscularMSAA::AimShafts(engine::Camera* camera) {
+    // Without a light the material's own light position stands.
+    if (!_crepuscularLight) return true;
+    // A point one unit from the camera, against the light.
+    const engine::Vector3 toward = transform()->position() - _crepuscularLight->forward();
+    const glm::vec3 point = camera->WorldToViewportPoint(toward);
+    m_crepuscularMaterial->SetVector("_LightPos", glm::vec4(point, 0));
+    // The shader draws no shafts at all from a point on or behind the camera's plane.
+    return point.z > 0;
+}
+
+void BloomCrepuscularMSAA::LightShaft(RenderTexture* source, RenderTexture* shafts) {
     engine::GraphicsDevice::Current()->Blit(source, shafts, m_crepuscularMaterial.get(), kShaftsAlonePass);
 }

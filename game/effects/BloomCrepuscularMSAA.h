@@ -62,8 +62,11 @@ public:
 private:
     engine::Camera* ActiveCamera() const;
     void RenderBloom(engine::Camera* camera, const ChainSize& size);
+    // Points the shafts at the light as the camera sees it; false when the light is behind the camera,
+    // where there are none to draw (its passes are then left out, which looks the same and costs nothing).
+    bool AimShafts(engine::Camera* camera);
     // The shafts alone of the composed image, to be added to it.
-    void LightShaft(engine::Camera* camera, engine::RenderTexture* source, engine::RenderTexture* shafts);
+    void LightShaft(engine::RenderTexture* source, engine::RenderTexture* shafts);
     void CopyToScreen(engine::Camera* camera);
 
     std::array<std::shared_ptr<engine::RenderTexture>, kMaxIterations> m_blurBuffer1;

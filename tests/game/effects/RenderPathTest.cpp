@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -260,6 +261,32 @@ TEST_F(RenderPath, LightShaftsSmearAComposedImageAndAreAddedToTheCompositeOnTheS
     EXPECT_EQ(source->Width(), 1280);
     EXPECT_EQ(shafts->GetVector("_LightPos"), glm::vec4(0.5f, 0.5f, 1, 0)) << "the asset is not changed";
     EXPECT_EQ(engine::RenderTexturePool::Shared().InUse(), 0u);
+}
+
+// A light shining the way the camera looks, straight or from a side, projects behind it: the shafts'
+// passes are left out and the bloom goes to the screen as it does without shafts.
+TEST_F(RenderPath, ALightBehindTheCameraLeavesOutTheShaftPasses) {
+    auto* light = engine::GameObject::Create("Sun");
+    AddPath([&](BloomCrepuscularMSAA& p) {
+        p._Bloom = true;
+        p._Crepuscular = true;
+        p._crepuscularMaterial = std::make_shared<engine::Material>("LightShaft");
+        p._crepuscularLight = light->transform();
+    });
+    for (float yaw : {0.0f, 60.0f, -89.0f, 120.0f}) {
+        light->transform()->SetRotation(engine::Euler(0, yaw, 0));
+        const auto& blits = SteadyFrame();
+        ASSERT_FALSE(blits.empty());
+        const bool ahead = yaw > 90;
+        EXPECT_EQ(
+            std::count_if(blits.begin(), blits.end(), [](const auto& b) { return b.shader == "LightShaft"; }),
+            ahead ? 1 : 0)
+            << "light heading " << yaw;
+        EXPECT_EQ(blits.back().dest, nullptr);
+        EXPECT_EQ(blits.back().pass, ahead ? 5 : 4) << "light heading " << yaw;
+        EXPECT_EQ(blits.back().baseTex, blits.front().source) << "the scene under the bloom";
+        EXPECT_EQ(engine::RenderTexturePool::Shared().InUse(), 0u);
+    }
 }
 
 TEST_F(RenderPath, TheShellsActiveCameraDrawsIntoTheOffscreenTarget) {
