@@ -18,6 +18,7 @@ TARNEL_REGISTER(LaserCannon, Behaviour) {
         .Field("_baseEffect", &LaserCannon::_baseEffect)
         .Field("_crossEffect", &LaserCannon::_crossEffect)
         .Field("_crossHighlight", &LaserCannon::_crossHighlight)
+        .Field("_selectionMesh", &LaserCannon::_selectionMesh)
         .Field("_crosshair", &LaserCannon::_crosshair)
         .Field("_projectileSpawn", &LaserCannon::_projectileSpawn)
         .Field("_pivotY", &LaserCannon::_pivotY)
@@ -71,7 +72,10 @@ void LaserCannon::OnDestroy() {
 // ---- Every frame ----
 
 void LaserCannon::Update() {
-    if (!_isInteractable || _isPanning) return;
+    if (!_isInteractable || _isPanning) {
+        SetHighlighted(false);
+        return;
+    }
     if (GameGUI* gui = GameGUI::Instance(); gui && gui->IsPaused()) return;
     if (_controlsActive) {
         Turn();
@@ -80,6 +84,7 @@ void LaserCannon::Update() {
         ReadInput();
     } else {
         ClickTest();
+        UpdateHighlight();
     }
 }
 

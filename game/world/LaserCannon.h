@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/rendering/Renderer.h"
 #include "engine/scene/Prefab.h"
 #include "engine/time/Routine.h"
 #include "game/effects/MeshColorLerp.h"
@@ -28,6 +29,8 @@ public:
     static constexpr float CrossNearOffset = 4;
     static constexpr float ZoneRayLength = 200;
     static constexpr float SlowLookModifier = 0.15f;
+    // The rim glow of the highlight shell while the cannon can be taken, as bright as a crystal box's.
+    static constexpr float HighlightGlow = 2.15f;
 
     engine::Action OnActivatedControls;
     engine::Action OnDeactivatedControls;
@@ -35,6 +38,8 @@ public:
     std::vector<engine::Ref<UIScale>> _baseEffect;
     engine::Ref<MeshColorLerp> _crossEffect;
     engine::Ref<MeshColorLerp> _crossHighlight;
+    // Optional: the shell whose material 1 glows ("_RimGlow") while the player can take the cannon.
+    engine::Ref<engine::MeshRenderer> _selectionMesh;
     engine::Ref<engine::Transform> _crosshair;
     engine::Ref<engine::Transform> _projectileSpawn;
     engine::Ref<engine::Transform> _pivotY;
@@ -58,6 +63,7 @@ public:
     bool _isPanning = false;
     bool _isInRange = false;
     bool _isAbleToExit = true;
+    bool _isHighlighted = false;
     std::optional<std::string> _currentTargetTag;
     float currentHighlightIntensity = 0;
     engine::Vector3 _originalPosition{0, 0, 0};
@@ -104,6 +110,9 @@ private:
     void FollowCamera();
     void ReadInput();
     void ClickTest();
+    // Lit while a click, Cross or tap would take the cannon: with a crosshair, while it is on the cannon.
+    void UpdateHighlight();
+    void SetHighlighted(bool state);
     bool RayHitsMe(const engine::Vector3& screenPoint) const;
     void SetZonesEnabled(bool state);
     void SubscribeOverlay();

@@ -1,7 +1,10 @@
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/rendering/Camera.h"
+#include "game/effects/MaterialSlots.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
 #include "game/input/TapManager.h"
@@ -26,6 +29,7 @@ void LaserCannon::OnTriggerExit(engine::Collider* other) {
     if (!other || !other->CompareTag("Player")) return;
     UnsubscribeTap();
     _isInRange = false;
+    SetHighlighted(false);
     if (_controlsActive) DeactivateControls();
 }
 
@@ -56,12 +60,32 @@ void LaserCannon::OnTapped(engine::Vector3 screenPosition) {
     if (RayHitsMe(screenPosition)) ActivateControls();
 }
 
+// Zones are invisible and do not stand in the way: only what the player sees can hide the cannon.
 bool LaserCannon::RayHitsMe(const engine::Vector3& screenPoint) const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam || !_myCollider) return false;
     const engine::Ray ray = cam->ScreenPointToRay(screenPoint);
-    auto hit = engine::Physics::Raycast(ray.origin, ray.direction);
+    auto hit = engine::Physics::Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                        engine::kDefaultRaycastLayers, false);
     return hit && hit->collider == _myCollider.Get();
+}
+
+void LaserCannon::UpdateHighlight() {
+    bool takeable = _isInRange && !IsActive;
+    if (PlayerController* player = PlayerController::Instance(); player && player->IsHoldingItem())
+        takeable = false;
+    // A finger may tap the cannon wherever it shows; a click or Cross goes where the crosshair points.
+    InputManager* input = InputManager::Instance();
+    engine::Camera* cam = engine::Camera::main();
+    if (takeable && !(input && input->CurrentInput() == InputTypes::Touch))
+        takeable = cam && RayHitsMe({cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f, 0});
+    SetHighlighted(takeable);
+}
+
+void LaserCannon::SetHighlighted(bool state) {
+    if (state == _isHighlighted) return;
+    _isHighlighted = state;
+    MaterialSlots::SetFloat(_selectionMesh.Get(), 1, "_RimGlow", state ? HighlightGlow : 0.0f);
 }
 
 void LaserCannon::SetZonesEnabled(bool state) {
@@ -75,6 +99,7 @@ void LaserCannon::ActivateControls() {
     if (PlayerController* player = PlayerController::Instance(); player && player->IsHoldingItem()) return;
     IsActive = true;
     _controlsActive = true;
+    SetHighlighted(false);
     SetZonesEnabled(true);
     if (_crossEffect) _crossEffect->LerpColor(true, 0, false, true);
     StopCoroutine(_pan);

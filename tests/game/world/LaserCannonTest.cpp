@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/effects/AudioGame.h"
+#include "game/input/TapManager.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/LaserCannonTouchController.h"
 #include "game/world/AppleSpawner.h"
@@ -150,6 +151,68 @@ TEST_F(CannonTest, TheExitButtonWaitsForTheFlyInToEnd) {
     harness.RunUntil([&] { return !cannon->_isPanning; }, 60);
     EXPECT_NEAR(engine::Distance(view->position(), home), 0, 1e-3f) << "back at the first-person view";
 }
+
+// The cannon wakes with the player three metres off, as far as a crystal box or a panel is taken from.
+// It shows that it can be taken (its shell glows) where a click, Cross or tap would take it: with a
+// crosshair while that is on the cannon, with fingers wherever it shows.
+enum class Device { Mouse, Pad, Touch };
+class CannonReachTest : public CannonTest, public ::testing::WithParamInterface<Device> {};
+
+TEST_P(CannonReachTest, FromThreeMetresItShowsItCanBeTakenAndTheDeviceTakesIt) {
+    const Device device = GetParam();
+    // The tap manager comes before the input manager, as in the host scene.
+    if (device == Device::Touch) Make("TapManager")->AddComponent<TapManager>();
+    StartManager(device == Device::Touch, device == Device::Pad);
+    Load();
+    player->transform()->SetPosition({0, 0.92f, 3});
+    harness.RunFrames(2);
+    cannon->SetActive(true);
+    harness.RunFrames(2);
+    ASSERT_FALSE(cannon->ControlsActive());
+    auto glow = [&] { return cannon->_selectionMesh->materials()[1]->GetFloat("_RimGlow"); };
+
+    if (device == Device::Touch) {
+        EXPECT_GT(glow(), 0) << "a finger can tap it wherever it shows";
+        engine::Camera* cam = player->M_Camera();
+        const engine::Vector3 at = cam->WorldToScreenPoint(cannon->_myCollider->transform()->position());
+        Frame([at](engine::InputState& s) { s.InjectTouch(0, engine::TouchPhase::Began, {at.x, at.y}); });
+        Frame([at](engine::InputState& s) { s.InjectTouch(0, engine::TouchPhase::Ended, {at.x, at.y}); });
+    } else {
+        EXPECT_EQ(glow(), 0) << "the crosshair is above the cannon";
+        // Look down until the crosshair is on it.
+        const bool aimed = harness.RunUntil(
+            [&] {
+                if (glow() > 0) return true;
+                feed->Queue([device](engine::InputState& s) {
+                    if (device == Device::Mouse)
+                        s.InjectMouseMove(s.MousePosition(), {0, -4});
+                    else
+                        s.InjectGamepadAxis(kPadA, engine::GamepadAxis::RightY, -0.5f);
+                });
+                return false;
+            },
+            240);
+        ASSERT_TRUE(aimed) << "the shell never lit while the crosshair went down over the cannon";
+        Frame([device](engine::InputState& s) {
+            if (device == Device::Pad) s.InjectGamepadAxis(kPadA, engine::GamepadAxis::RightY, 0);
+        });
+        Frame([device](engine::InputState& s) {
+            if (device == Device::Mouse)
+                s.InjectMouseButton(0, true);
+            else
+                s.InjectGamepadButton(kPadA, engine::GamepadButton::South, true);
+        });
+    }
+    EXPECT_TRUE(cannon->ControlsActive());
+    EXPECT_EQ(glow(), 0) << "in the sight there is nothing more to take";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CannonReachTest,
+                         ::testing::Values(Device::Mouse, Device::Pad, Device::Touch), [](const auto& info) {
+                             return std::string(info.param == Device::Mouse ? "Mouse"
+                                                : info.param == Device::Pad ? "Pad"
+                                                                            : "Touch");
+                         });
 
 TEST_F(CannonTest, TheCrosshairShrinksWithTheDistanceToWhatTheMuzzleHits) {
     Load(
