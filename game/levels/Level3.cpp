@@ -461,8 +461,10 @@ void Level3::OnCatcher3Caught() {
     // Completed without moving the cursor: hint 4 comes at the end of the stones' show.
     MarkHintCompleted(Catcher3Hint);
     HideHintButton(false);
-    for (int i = 0; i + 1 < static_cast<int>(gateLaserCatchers.size()); ++i)
-        if (LaserCatcher* c = At(gateLaserCatchers, i)) c->SetPermanent();
+    // The last one is fixed too, as a restore leaves it: turned, its beam would sweep over gate 3's relay
+    // and put out the beam that opens gate 3.
+    for (const auto& catcher : gateLaserCatchers)
+        if (LaserCatcher* c = catcher.Get()) c->SetPermanent();
     if (LaserUIController* overlay = LaserUIController::Instance()) overlay->SetActive(false, nullptr);
     StartCoroutine(IE_Stones());
 }

@@ -211,8 +211,8 @@ protected:
         EXPECT_TRUE((*Stored().puzzleBoxesStates)[0]);
     }
 
-    // The relay and gate 3's catcher are the chapter's to fire, aimed as they stand: walking up to one
-    // and clicking its head opens no close-up that could turn the beam away.
+    // A catcher that is done or that the chapter fires stays aimed as it stands: walking up to it and
+    // clicking its head opens no close-up that could turn its beam away.
     void NoCloseUpAt(LaserCatcher* c, const std::string& leg) {
         auto closeUp = [c] { return c->_controlsActive; };
         WaitIdle();
@@ -357,6 +357,8 @@ TEST_F(Chapter4Playthrough, TheBotRoutesTheBeamThroughTheCatchersAndOpensGate3) 
     AnimatedGate();
     GateTower();
     Lasers();
+    // The third catcher is fixed as it stands once it has lifted the stones, like the first two.
+    ASSERT_NO_FATAL_FAILURE(NoCloseUpAt(level->gateLaserCatchers[2].Get(), "toCatcher3"));
 
     // A fresh start at the lifted stones: they lift again, the beam path stands and gate 3's stones
     // hint is on offer.

@@ -183,7 +183,8 @@ TEST_F(GorgeTest, TheCatchersRouteTheBeamTheThirdLiftsTheStonesOnceAndAResumeKee
     ASSERT_TRUE(bot.Wait([&] { return (*Record()->puzzleBoxesStates)[0]; }, 2));
     EXPECT_EQ(Record()->lastTarnelInteraction, Level3::StonesCheckpoint);
     EXPECT_EQ(Completed(), (Hints{true, true, true, true, false, false}));
-    EXPECT_TRUE(c[0]->_isPermanent && c[1]->_isPermanent && !c[2]->_isPermanent);
+    EXPECT_TRUE(c[0]->_isPermanent && c[1]->_isPermanent && c[2]->_isPermanent)
+        << "all three stay as they stand";
     ASSERT_TRUE(bot.Wait([&] { return gorge->hints[4]->IsAvailable(); }, 12))
         << "offered at the end of the show";
     EXPECT_EQ(gorge->stonesAnimator->GetCurrentStateName(), "Lifted");
