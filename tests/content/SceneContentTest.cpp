@@ -8,8 +8,8 @@
 
 #include "engine/core/Assets.h"
 #include "engine/rendering/Renderer.h"
-#include "engine/scene/ContentLoader.h"
 #include "engine/scene/BuildList.h"
+#include "engine/scene/ContentLoader.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/levels/Level0.h"
@@ -150,6 +150,8 @@ TEST_P(SceneContentTest, PicturesThePlayerReadsAreGlyphs) {
         if (auto* tile = dynamic_cast<LevelView*>(c)) {
             ExpectGlyph(ObjectOf(tile->_lock), NameOf(tile) + "'s lock");
             ExpectGlyph(ObjectOf(tile->_pieceIcon), NameOf(tile) + "'s art-piece mark");
+            // The art side shows the pieces of the chapter's picture that were found.
+            ExpectGlyph(ObjectOf(tile->_artParent), NameOf(tile) + "'s art side");
         }
         if (auto* toggle = dynamic_cast<engine::Toggle*>(c))
             ExpectGlyph(ObjectOf(toggle->graphic), NameOf(toggle) + "'s mark");

@@ -697,8 +697,18 @@ def art_achievement(chapter):
     return 22 + chapter
 
 
-ART_SIZE = [0.28, 0.2, 0.02]
+# A piece is an upright strip of its chapter's picture (tools/glyphs draws them, ui/art/): the pieces
+# side by side make the whole, in the frame before the camera and on the chapter's card.
+ART_SIZE = [0.12, 0.3, 0.02]
 ART_WORLD_SCALE = 2.5
+
+
+def art_picture(chapter, art_id):
+    return f"ui/art/chapter{chapter}_{art_id}.png"
+
+
+def art_material(chapter, art_id):
+    return f"materials/art/Chapter{chapter}Piece{art_id}.json"
 
 
 def art_board(obj_id, art_id, count, position, chapter):
@@ -720,8 +730,8 @@ def art_board(obj_id, art_id, count, position, chapter):
         # The lying piece is the frame's piece at a larger scale, so that the flight shrinks it into place.
         obj(obj_id + "Picture", "Picture", [0, 1.3, 0], scale=[ART_WORLD_SCALE] * 3, parent=obj_id,
             components=[{"type": "RotateObject", "_rotationSpeedY": 0.6}]),
-        block(obj_id + "PictureMesh", "Mesh", [0, 0, 0], ART_SIZE, "GreyboxGlow", parent=obj_id + "Picture",
-              collider=False),
+        obj(obj_id + "PictureMesh", "Mesh", [0, 0, 0], scale=ART_SIZE, parent=obj_id + "Picture",
+            components=art_mesh(chapter, art_id)),
         obj(obj_id + "Sparkle", "Sparkle", [0, 1.3, 0], parent=obj_id, components=[
             {"type": "ParticleSystem", "playOnAwake": True, "looping": True, "startLifetime": 1.2,
              "startSpeed": 0.4, "startSize": 0.06, "startColor": [1, 0.9, 0.6, 1], "maxParticles": 40,
@@ -730,8 +740,8 @@ def art_board(obj_id, art_id, count, position, chapter):
         obj(rig, "ArtFrame", parent=obj_id, active=False, components=[
             {"type": "UIAlpha", "_canvasGroup": ref(label, "CanvasGroup"), "_duration": 0.6,
              "_lerpCurve": [[0, 0, 1, 1], [1, 1, 1, 1]]}]),
-        block(obj_id + "Backing", "Backing", [0, 0, 1.21], [0.34 * count + 0.1, 0.34, 0.01], "GreyboxWood",
-              parent=rig, collider=False),
+        block(obj_id + "Backing", "Backing", [0, 0, 1.21], [ART_SIZE[0] * count + 0.06, ART_SIZE[1] + 0.06, 0.01],
+              "GreyboxWood", parent=rig, collider=False),
         obj(pieces, "Pieces", [0, 0, 1.2], parent=rig, components=[
             {"type": "UIScale", "_transform": ref(pieces, "Transform"), "_from": [1, 1, 1], "_to": [1.08, 1.08, 1],
              "_duration": 0.25, "_pingPong": True}]),
@@ -748,11 +758,16 @@ def art_board(obj_id, art_id, count, position, chapter):
     ]
     for i in range(count):
         place = f"{obj_id}Place{i}"
-        objs += [marker(place, f"Place{i}", [(i - (count - 1) / 2) * 0.34, 0, 0], parent=pieces),
+        objs += [marker(place, f"Place{i}", [(i - (count - 1) / 2) * ART_SIZE[0], 0, 0], parent=pieces),
                  obj(f"{obj_id}Slot{i}", f"Slot{i}", parent=place, active=False),
-                 block(f"{obj_id}Slot{i}Mesh", "Mesh", [0, 0, 0], ART_SIZE, "GreyboxGlow", parent=f"{obj_id}Slot{i}",
-                       collider=False)]
+                 obj(f"{obj_id}Slot{i}Mesh", "Mesh", [0, 0, 0], scale=ART_SIZE, parent=f"{obj_id}Slot{i}",
+                     components=art_mesh(chapter, i))]
     return objs
+
+
+def art_mesh(chapter, art_id):
+    return [{"type": "MeshFilter", "mesh": "primitive:Box"},
+            {"type": "MeshRenderer", "materials": [art_material(chapter, art_id)]}]
 
 
 def art_boards(prefix, chapter, positions):
@@ -764,9 +779,9 @@ def art_boards(prefix, chapter, positions):
 
 
 def write_art_cards(counts, first=1):
-    """The art side of the tiles of chapters first, first + 1 and on in the chapter list: one picture a
-    piece, side by side (the list shows those collected), and their entries in the storage the list
-    finds them in by chapter, other chapters' entries kept."""
+    """The art side of the tiles of chapters first, first + 1 and on in the chapter list: the chapter's
+    picture, one strip a piece side by side (the list shows those collected), and their entries in the
+    storage the list finds them in by chapter, other chapters' entries kept; and the pieces' materials."""
     folder = os.path.join(ASSETS, "prefabs", "art")
     os.makedirs(folder, exist_ok=True)
     storage = os.path.join(folder, "ChapterArts.json")
@@ -781,8 +796,13 @@ def write_art_cards(counts, first=1):
         for i in range(count):
             objs.append({"id": f"piece{i}", "name": f"Piece{i}", "parent": "art",
                          "rect": {"anchoredPosition": [(i - (count - 1) / 2) * width, 0],
-                                  "sizeDelta": [width - 12, (width - 12) * ART_SIZE[1] / ART_SIZE[0]]},
-                         "components": [{"type": "UIImage", "color": [1, 0.85, 0.45, 1], "raycastTarget": False}]})
+                                  "sizeDelta": [width, width * ART_SIZE[1] / ART_SIZE[0]]},
+                         "components": [{"type": "UIImage", "sprite": art_picture(chapter, i), "color": [1, 1, 1, 1],
+                                         "raycastTarget": False}]})
+            os.makedirs(os.path.join(ASSETS, "materials", "art"), exist_ok=True)
+            with open(os.path.join(ASSETS, art_material(chapter, i)), "w") as f:
+                json.dump({"shader": "Unlit", "properties": {"_MainTex": art_picture(chapter, i)}}, f)
+                f.write("\n")
         write(os.path.join(folder, name + ".json"), objs)
         if len(entries) < chapter - 1:
             raise ValueError(f"the art of chapter {chapter} comes after that of the chapters before it")

@@ -1,13 +1,14 @@
 // The interface's glyph images: the gamepad overlay's (gamepad/), the tutorial coach's
 // how-to pictures (coach/), the puzzle panels' buttons (panels/), the close-up overlays' buttons and
 // key hints (overlays/), the shell's marks (shell/) and the story interlude's backdrop and pictures
-// (story/).
+// (story/), and the pieces of the chapters' art (art/).
 // Every glyph is white or coloured on transparent so the interface can tint it; the same code always
 // gives the same files.
 #include "tools/glyphs/Glyphs.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace glyphs {
@@ -626,10 +627,135 @@ Canvas TowerIsland() {
     return c;
 }
 
+// The chapters' art: each chapter's picture shows what the chapter holds, cut into three upright strips,
+// so that the pieces a player has found fill in their places of the whole.
+constexpr int kArtPieces = 3;
+constexpr int kArtWidth = 100, kArtHeight = 250;
+
+struct ArtPalette {
+    Rgba skyTop, skyLow, land, stone, light;
+};
+
+Canvas ArtPiece(int chapter, int piece) {
+    static const ArtPalette palettes[] = {
+        {{0.36f, 0.55f, 0.82f, 1},
+         {0.86f, 0.9f, 0.95f, 1},
+         {0.3f, 0.46f, 0.3f, 1},
+         {0.55f, 0.52f, 0.5f, 1},
+         {1, 0.9f, 0.6f, 1}},
+        {{0.3f, 0.5f, 0.78f, 1},
+         {0.95f, 0.85f, 0.7f, 1},
+         {0.38f, 0.44f, 0.28f, 1},
+         {0.6f, 0.55f, 0.48f, 1},
+         {1, 0.82f, 0.5f, 1}},
+        {{0.45f, 0.58f, 0.8f, 1},
+         {0.9f, 0.88f, 0.82f, 1},
+         {0.46f, 0.44f, 0.4f, 1},
+         {0.72f, 0.68f, 0.6f, 1},
+         {1, 0.92f, 0.7f, 1}},
+        {{0.62f, 0.42f, 0.38f, 1},
+         {0.98f, 0.75f, 0.5f, 1},
+         {0.42f, 0.3f, 0.24f, 1},
+         {0.55f, 0.4f, 0.32f, 1},
+         {1, 0.7f, 0.35f, 1}},
+        {{0.2f, 0.42f, 0.7f, 1},
+         {0.7f, 0.85f, 0.95f, 1},
+         {0.28f, 0.5f, 0.36f, 1},
+         {0.6f, 0.6f, 0.64f, 1},
+         {0.85f, 0.95f, 1, 1}},
+        {{0.22f, 0.5f, 0.62f, 1},
+         {0.8f, 0.92f, 0.85f, 1},
+         {0.3f, 0.52f, 0.3f, 1},
+         {0.5f, 0.38f, 0.26f, 1},
+         {1, 0.95f, 0.7f, 1}},
+        {{0.04f, 0.05f, 0.16f, 1},
+         {0.2f, 0.2f, 0.42f, 1},
+         {0.1f, 0.12f, 0.2f, 1},
+         {0.32f, 0.3f, 0.45f, 1},
+         {0.95f, 0.9f, 1, 1}},
+    };
+    const ArtPalette& p = palettes[std::clamp(chapter, 1, 7) - 1];
+    Canvas c(kArtWidth, kArtHeight);
+    const float dx = static_cast<float>(piece * kArtWidth);
+    // Shapes are given in the whole picture's frame, 300 by 250; this piece shows its own strip of it.
+    auto fill = [&](auto shape, Rgba color) {
+        c.Fill([=](float x, float y) { return shape(x + dx, y); }, color);
+    };
+    constexpr float horizon = 175;
+    c.Fill([](float, float) { return -1.0f; }, p.skyTop);
+    c.Shade([](float, float y) { return std::clamp(y / horizon, 0.0f, 1.0f); }, p.skyLow);
+    auto tower = [&](float x, float base, float half, float height) {
+        fill([=](float X, float y) { return RoundedBox(X, y, x, base - height / 2, half, height / 2, 2); },
+             p.stone);
+        fill(
+            [=](float X, float y) {
+                return Triangle(X, y, x - half - 5, base - height, x + half + 5, base - height, x,
+                                base - height - 24);
+            },
+            p.light);
+    };
+    switch (chapter) {
+    case 1: // one tower on its hill under the sun
+        fill([](float X, float y) { return Circle(X, y, 240, 50, 18); }, p.light);
+        fill([](float X, float y) { return Circle(X, y, 150, 330, 180); }, p.land);
+        tower(150, 160, 16, 100);
+        break;
+    case 2: // two towers on either side of a valley
+        fill([](float X, float y) { return Circle(X, y, 150, 60, 18); }, p.light);
+        fill([](float X, float y) { return Circle(X, y, 60, 320, 160); }, p.land);
+        fill([](float X, float y) { return Circle(X, y, 240, 320, 160); }, p.land);
+        tower(60, 168, 14, 90);
+        tower(240, 168, 14, 90);
+        break;
+    case 3: // the walled hall with its three gates and the code tower behind
+        tower(150, 130, 18, 80);
+        fill([](float X, float y) { return RoundedBox(X, y, 150, 156, 160, 32, 1); }, p.stone);
+        for (int k = 0; k < 3; ++k)
+            fill([=](float X, float y) { return RoundedBox(X, y, 70 + 80 * k, 160, 16, 22, 8); }, p.land);
+        break;
+    case 4: // the gorge, its bridge across the abyss
+        fill([](float X, float y) { return Circle(X, y, 150, 60, 22); }, p.light);
+        fill([](float X, float y) { return Triangle(X, y, -10, 90, 125, 140, -10, 260); }, p.land);
+        fill([](float X, float y) { return Triangle(X, y, 310, 90, 175, 140, 310, 260); }, p.land);
+        fill([](float X, float y) { return Segment(X, y, 110, 136, 190, 136) - 4; }, p.stone);
+        break;
+    case 5: // islands adrift round the stone circle, each with its portal
+        for (int k = 0; k < 3; ++k) {
+            const float x = 50 + 100 * k, y0 = 130 + (k % 2) * 30;
+            fill([=](float X, float y) { return (std::hypot((X - x) / 44, (y - y0) / 14) - 1) * 14; },
+                 p.land);
+            fill(
+                [=](float X, float y) {
+                    return std::max(Circle(X, y, x, y0 - 22, 20), -Circle(X, y, x, y0 - 22, 13));
+                },
+                p.light);
+        }
+        break;
+    case 6: // the island of eight stones and its great tree
+        fill([](float X, float y) { return (std::hypot((X - 150) / 150, (y - 180) / 30) - 1) * 30; }, p.land);
+        fill([](float X, float y) { return RoundedBox(X, y, 150, 125, 12, 50, 3); }, p.stone);
+        for (int k = 0; k < 5; ++k)
+            fill([=](float X, float y) { return Circle(X, y, 100 + 25 * k, 70 + (k % 2) * 18, 32); }, p.land);
+        for (int k = 0; k < 8; ++k)
+            fill([=](float X, float y) { return RoundedBox(X, y, 20 + 37 * k, 168, 6, 12, 2); }, p.stone);
+        break;
+    default: // under the planetarium's night: its stars, the dome and the ring tower
+        for (int k = 0; k < 40; ++k) {
+            const float x = std::fmod(37.0f * k + 11, 300.0f), y = std::fmod(23.0f * k * k + 5, 120.0f) + 4;
+            fill([=](float X, float yy) { return Circle(X, yy, x, y, k % 3 == 0 ? 2.2f : 1.4f); }, p.light);
+        }
+        fill([](float X, float y) { return std::max(Circle(X, y, 210, 176, 60), y - 176); }, p.stone);
+        tower(70, 176, 16, 96);
+        break;
+    }
+    fill([](float, float y) { return horizon + 10 - y; }, p.land);
+    return c;
+}
+
 } // namespace
 
 std::vector<Glyph> AllGlyphs() {
-    return {
+    std::vector<Glyph> all = {
         {"gamepad/frame", Frame()},
         {"gamepad/arrow", Arrow()},
         {"gamepad/arrow_badge", ArrowBadge()},
@@ -669,6 +795,11 @@ std::vector<Glyph> AllGlyphs() {
         {"story/stars", Stars()},
         {"story/tower_island", TowerIsland()},
     };
+    for (int chapter = 1; chapter <= 7; ++chapter)
+        for (int piece = 0; piece < kArtPieces; ++piece)
+            all.push_back({"art/chapter" + std::to_string(chapter) + "_" + std::to_string(piece),
+                           ArtPiece(chapter, piece)});
+    return all;
 }
 
 } // namespace glyphs
