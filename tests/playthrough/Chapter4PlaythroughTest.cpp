@@ -90,10 +90,13 @@ protected:
             [&] { return TierShown(tower, tier) && !CameraDirector::Instance()->IsCameraCinematic(); }, 30))
             << tower->gameObject()->name << " tier " << tier << " does not rise";
         const std::vector<PuzzleBase*> puzzles = tower->GetTier(tier);
+        auto opened = [&] {
+            return std::find_if(puzzles.begin(), puzzles.end(),
+                                [](PuzzleBase* p) { return p->IsActive() || p->isPanning; });
+        };
         for (int round = 0; round < 3 * static_cast<int>(puzzles.size()) && !HasFatalFailure(); ++round) {
             bot->Seconds(0.5);
-            auto open = std::find_if(puzzles.begin(), puzzles.end(),
-                                     [](PuzzleBase* p) { return p->IsActive() || p->isPanning; });
+            auto open = opened();
             if (open != puzzles.end()) {
                 PuzzleBase* p = *open;
                 ASSERT_TRUE(RunUntil([p] { return !p->isPanning; }, 5));
@@ -106,9 +109,16 @@ protected:
                 std::find_if(puzzles.begin(), puzzles.end(), [](PuzzleBase* p) { return !p->IsCompleted(); });
             if (next == puzzles.end()) break;
             PuzzleBase* p = *next;
-            WaitIdle();
+            // The last one's view, closing, can leave the player in the zone of a neighbour, which opens.
+            int idleFrames = 0;
+            ASSERT_TRUE(RunUntil(
+                [&] { return opened() != puzzles.end() || (idleFrames = Idle() ? idleFrames + 1 : 0) > 15; },
+                25))
+                << "the chapter never settles";
+            if (opened() != puzzles.end()) continue;
             GoRound(tower->transform()->position(), p);
-            if (gui->IsSolvingPuzzle() && !p->IsActive() && !p->isPanning) continue;
+            // The way round can pass through the zone of the panel sought, or of another.
+            if (gui->IsSolvingPuzzle()) continue;
             Solve(p);
             bot->Seconds(settle);
         }

@@ -698,8 +698,9 @@ void PlayerBot::Jump() {
 
 std::string PlayerBot::Describe() const {
     std::string text = "the player is at " + Point(Position());
-    char heading[48];
-    std::snprintf(heading, sizeof heading, " facing %.0f", Yaw());
+    char heading[64];
+    std::snprintf(heading, sizeof heading, " facing %.0f, view %.0f at pitch %.0f", Yaw(), ViewYaw(),
+                  Pitch());
     text += heading;
     if (FirstPersonController* p = Player()) {
         const engine::Vector3 from = Position();
@@ -719,9 +720,15 @@ std::string PlayerBot::Describe() const {
     const std::string where = (leg.empty() ? "" : "on '" + leg + "', ") + "to " +
                               (waypoint.object.empty() ? "" : "'" + waypoint.object + "' ");
     // Closer by a few centimetres every few seconds, or stuck; controls taken away by a show may
-    // stay off a while.
-    const double stuckAfter = 3.0, controlsOffLimit = 40.0;
-    double sinceProgress = 0, controlsOff = 0;
+    // stay off a while; a turn on the spot takes a few seconds at most.
+    const double stuckAfter = 3.0, controlsOffLimit = 40.0, turnLimit = 6.0;
+    // As a person walks to a point: turned on the spot to face it, then straight at it with small
+    // corrections, stopping to turn again when it has drifted well aside. Walking on through a turn
+    // bends the way into an arc, which can cross what lies beside the straight way (a switch, a
+    // trigger, an edge).
+    const float walkWithin = 4, turnBeyond = 12;
+    double sinceProgress = 0, controlsOff = 0, turning = 0;
+    bool walking = false;
     const float startY = Position().y;
     float best = 1e9f;
     for (;;) {
@@ -738,6 +745,7 @@ std::string PlayerBot::Describe() const {
         }
         if (!ControlsOn()) {
             StopMoving();
+            walking = false;
             controlsOff += h_.frameStep();
             if (controlsOff > controlsOffLimit)
                 return ::testing::AssertionFailure()
@@ -746,25 +754,37 @@ std::string PlayerBot::Describe() const {
             continue;
         }
         controlsOff = 0;
-        if (distance < best - 0.05f) {
-            best = distance;
-            sinceProgress = 0;
-        } else if ((sinceProgress += h_.frameStep()) > stuckAfter) {
+        // The body (which the move keys follow) faces the point, and the aim too, so that the view
+        // does not turn on far once walking.
+        const float facing = WrapDegrees(Heading(d) - Yaw()), turn = WrapDegrees(Heading(d) - AimYaw());
+        if (walking && std::abs(facing) > turnBeyond) walking = false;
+        if (!walking && std::abs(facing) <= walkWithin && std::abs(turn) <= walkWithin) walking = true;
+        if (walking) {
+            turning = 0;
+            if (distance < best - 0.05f) {
+                best = distance;
+                sinceProgress = 0;
+            } else if ((sinceProgress += h_.frameStep()) > stuckAfter) {
+                StopMoving();
+                return ::testing::AssertionFailure() << "stuck " << where << Point(target) << ", " << distance
+                                                     << " m short: " << Describe();
+            }
+        } else if ((turning += h_.frameStep()) > turnLimit) {
             StopMoving();
             return ::testing::AssertionFailure()
-                   << "stuck " << where << Point(target) << ", " << distance << " m short: " << Describe();
+                   << "cannot turn to face " << where << Point(target) << ": " << Describe();
         }
-        // Turn towards the point and walk on once roughly facing it; close by, sidestep instead.
-        const float turn = WrapDegrees(Heading(d) - AimYaw());
         Look(turn, -AimPitch() * 0.2f);
-        FirstPersonController* p = Player();
-        const float ahead = glm::dot(d, p->transform()->forward()) / distance;
-        const float aside = glm::dot(d, p->transform()->right()) / distance;
-        if (device != Device::KeyboardMouse)
-            Move({aside, ahead});
-        else
-            Move({distance < 1.5f || std::abs(aside) > 0.7f ? aside : 0.0f,
-                  ahead > 0.7f || distance < 1.5f ? ahead : 0.0f});
+        if (!walking) {
+            Move({0, 0});
+        } else if (device == Device::KeyboardMouse) {
+            Move({0, 1});
+        } else {
+            // The stick held towards the point itself, which the small corrections turn about.
+            FirstPersonController* p = Player();
+            Move({glm::dot(d, p->transform()->right()) / distance,
+                  glm::dot(d, p->transform()->forward()) / distance});
+        }
         Frames(1);
     }
     StopMoving();
