@@ -336,7 +336,11 @@ template <class Measure> Figures InChild(int level, Measure measure) {
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    // Each step restarts the kernel's high-water mark, so the child's own peak covers only the time after
+    // the last step; the steps' peaks give the rest.
     f.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    for (int i = 0; i < f.stepCount; ++i)
+        f.peakMiB = std::max(f.peakMiB, f.steps[i].peakMiB);
     return f;
 }
 
