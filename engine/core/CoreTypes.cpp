@@ -14,14 +14,17 @@ const TypeInfo& Object::StaticType() {
     }();
     return info;
 }
-const TypeInfo* Object::GetTypeInfo() const { return &StaticType(); }
 [[maybe_unused]] static const bool objectRegistered = TypeRegistry::Add(Object::StaticType());
 
 TARNEL_REGISTER(Component, Object) {}
 
-TARNEL_REGISTER(Behaviour, Component) { t.Method("SetEnabled", &Behaviour::SetEnabled); }
+TARNEL_REGISTER(Behaviour, Component) {
+    t.Method("SetEnabled", &Behaviour::SetEnabled);
+}
 
-TARNEL_REGISTER(GameObject, Object) { t.Method("SetActive", &GameObject::SetActive); }
+TARNEL_REGISTER(GameObject, Object) {
+    t.Method("SetActive", &GameObject::SetActive);
+}
 
 TARNEL_REGISTER(Transform, Component) {}
 

@@ -249,6 +249,7 @@ void Engine::DestroyNow(Object* obj) {
         else if (go->scene_)
             go->scene_->RemoveRoot(t);
         t->parent_ = nullptr;
+        t->MarkWorldStale();
         // Deepest first, so no transform outlives the objects below it.
         for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
             GameObject* g = *it;

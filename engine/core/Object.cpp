@@ -10,9 +10,12 @@ namespace {
 std::atomic<uint64_t> nextInstanceId{1};
 }
 
-Object::Object() : cell_(std::make_shared<Object*>(this)), instanceId_(nextInstanceId++) {}
+Object::Object()
+    : type_(&StaticType()), cell_(std::make_shared<Object*>(this)), instanceId_(nextInstanceId++) {}
 
-Object::~Object() { *cell_ = nullptr; }
+Object::~Object() {
+    *cell_ = nullptr;
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (obj) Engine::Current().DestroyDeferred(obj, delay);

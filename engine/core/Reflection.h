@@ -123,6 +123,12 @@ public:
     static std::vector<const TypeInfo*> All();
 };
 
+// Set as an object's registered type while its part of T is built, so that the part built last, the most
+// derived registered one, leaves its type. Empty, it takes no room in the object.
+template <class T> struct TypeMark {
+    explicit TypeMark(Object* self) { self->type_ = &T::StaticType(); }
+};
+
 } // namespace engine
 
 #include "engine/core/FieldCodec.h"
@@ -241,11 +247,9 @@ private:
 public:                                                                                                      \
     using TarnelType = T;                                                                                    \
     static const ::engine::TypeInfo& StaticType();                                                           \
-    const ::engine::TypeInfo* GetTypeInfo() const override {                                                 \
-        return &StaticType();                                                                                \
-    }                                                                                                        \
                                                                                                              \
-private:
+private:                                                                                                     \
+    [[no_unique_address]] ::engine::TypeMark<T> tarnelTypeMark_{this};
 
 // In the type's .cpp, inside its namespace, followed by a body that registers fields on `t`:
 //   TARNEL_REGISTER(Door, Behaviour) { t.Field("openTime", &Door::openTime); }

@@ -12,6 +12,15 @@ Transform::~Transform() = default;
 void Transform::Touch() {
     ++stamp_;
     hasChanged = true;
+    MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+    // A stale transform's subtree is stale already.
+    if (world_.stale) return;
+    world_.stale = true;
+    for (Transform* c : children_)
+        c->MarkWorldStale();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -29,21 +38,16 @@ void Transform::SetLocalScale(const Vector3& s) {
     Touch();
 }
 
-const Transform::WorldCache& Transform::World() const {
+const Transform::WorldCache& Transform::Refresh() const {
     static uint64_t lastVersion = 0;
     const WorldCache* above = parent_ ? &parent_->World() : nullptr;
-    const uint64_t parentVersion = above ? above->version : 0;
     WorldCache& w = world_;
-    if (w.version == 0 || w.localStamp != stamp_ || w.parent != parent_ || w.parentVersion != parentVersion) {
-        const Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
-        w.toWorld = above ? above->toWorld * local : local;
-        w.rotation = above ? NormalizeSafe(above->rotation * localRotation_) : localRotation_;
-        w.version = ++lastVersion;
-        w.localStamp = stamp_;
-        w.parent = parent_;
-        w.parentVersion = parentVersion;
-        w.hasInverse = false;
-    }
+    const Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
+    w.toWorld = above ? above->toWorld * local : local;
+    w.rotation = above ? NormalizeSafe(above->rotation * localRotation_) : localRotation_;
+    w.version = ++lastVersion;
+    w.stale = false;
+    w.hasInverse = false;
     return w;
 }
 
@@ -202,13 +206,6 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
-uint64_t Transform::WorldStamp() const {
-    uint64_t s = 0;
-    for (const Transform* t = this; t; t = t->parent_)
-        s += t->stamp_;
-    return s;
-}
-
 void Transform::DetachChildren() {
     auto copy = children_;
     for (Transform* c : copy)
@@ -240,6 +237,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             to->Adopt(g->scene()->Release(g));
     }
     parent_ = newParent;
+    MarkWorldStale();
     if (parent_)
         parent_->children_.push_back(this);
     else

@@ -75,8 +75,8 @@ public:
 
     // Bumped on every change of this transform's local values; world changes show in an ancestor's stamp too.
     uint64_t ChangeStamp() const { return stamp_; }
-    // Sum of the stamps up to the root: changes when the world pose may have changed.
-    uint64_t WorldStamp() const;
+    // Changes when the world pose may have changed: after a change of this transform or one above it.
+    uint64_t WorldStamp() const { return World().version; }
     bool hasChanged = false;
 
 private:
@@ -84,6 +84,7 @@ private:
     friend class Scene;
     friend class Engine;
     void Touch();
+    void MarkWorldStale();
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
@@ -92,20 +93,20 @@ private:
     std::vector<Transform*> children_;
     uint64_t stamp_ = 0;
 
-    // The world matrix and rotation as last worked out, good while the local stamp, the parent and the
-    // parent's (by its version, unique across all transforms) are those they were worked out from.
+    // The world matrix and rotation as last worked out, good until this transform or one above it changes:
+    // a change marks the transform and everything below it stale, so a read of a fresh one costs nothing
+    // and a stale one is worked out again from its parent's. Stale implies stale below.
     struct WorldCache {
         Matrix4x4 toWorld{1.0f};
         Matrix4x4 toLocal{1.0f};
         Quaternion rotation{1, 0, 0, 0};
-        uint64_t version = 0; // 0: never worked out
-        uint64_t localStamp = 0;
-        uint64_t parentVersion = 0;
-        const Transform* parent = nullptr;
+        uint64_t version = 0; // unique across all transforms, new each time the pose is worked out
+        bool stale = true;
         bool hasInverse = false;
     };
     mutable WorldCache world_;
-    const WorldCache& World() const;
+    const WorldCache& World() const { return world_.stale ? Refresh() : world_; }
+    const WorldCache& Refresh() const;
 };
 
 } // namespace engine

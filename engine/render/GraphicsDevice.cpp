@@ -57,7 +57,7 @@ void GraphicsDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& mat
         Log::Warning("DrawMesh: mesh \"" + mesh.name + "\" has no submesh " + std::to_string(submesh));
         return;
     }
-    if (std::string problem = mesh.Validate(); !problem.empty()) {
+    if (const std::string& problem = mesh.Validate(); !problem.empty()) {
         Log::Warning("DrawMesh: mesh \"" + mesh.name + "\": " + problem);
         return;
     }

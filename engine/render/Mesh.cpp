@@ -76,7 +76,15 @@ void Mesh::RecalculateNormals() {
     SetNormals(std::move(normals));
 }
 
-std::string Mesh::Validate() const {
+const std::string& Mesh::Validate() const {
+    if (checkedVersion_ != version_) {
+        checkedVersion_ = version_;
+        problem_ = Check();
+    }
+    return problem_;
+}
+
+std::string Mesh::Check() const {
     const size_t count = vertices_.size();
     if (!normals_.empty() && normals_.size() != count) return "normal count differs from vertex count";
     if (!uv_.empty() && uv_.size() != count) return "uv count differs from vertex count";

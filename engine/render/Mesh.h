@@ -47,13 +47,15 @@ public:
     void RecalculateNormals();
 
     // Empty when the mesh can be drawn: attribute arrays empty or as long as the vertices,
-    // indices in range and in whole triangles.
-    std::string Validate() const;
+    // indices in range and in whole triangles. Checked once per change of the data.
+    const std::string& Validate() const;
 
     uint64_t Version() const { return version_; }
     GpuSlot& Gpu() const { return gpu_; }
 
 private:
+    std::string Check() const;
+
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uv_;
@@ -61,6 +63,8 @@ private:
     std::vector<std::vector<uint32_t>> submeshes_;
     Bounds bounds_;
     uint64_t version_ = 1;
+    mutable uint64_t checkedVersion_ = 0;
+    mutable std::string problem_;
     mutable GpuSlot gpu_;
 };
 

@@ -55,7 +55,8 @@ TEST_F(TransformTest, WorldPoseThroughRotatedScaledParent) {
     ExpectNear(c->localPosition(), {-1, 0, 0}, "local from world");
 }
 
-// The world matrix and rotation are kept between calls; every change on the transform or above it shows.
+// The world matrix and rotation are kept between calls; every change on the transform or above it shows,
+// in them and in the world stamp, also when only part of the chain was read between changes.
 TEST_F(TransformTest, TheKeptWorldPoseFollowsEveryChangeOnOrAboveTheTransform) {
     Transform* top = Make("top")->transform();
     Transform* mid = Make("mid")->transform();
@@ -81,6 +82,18 @@ TEST_F(TransformTest, TheKeptWorldPoseFollowsEveryChangeOnOrAboveTheTransform) {
          [&] {
              leaf->SetLocalEulerAngles({30, 0, 0});
          }},
+        {"the top moves twice, the middle read between",
+         [&] {
+             top->SetLocalPosition({1, 0, 0});
+             (void)mid->localToWorldMatrix();
+             top->SetLocalPosition({0, 2, 0});
+         }},
+        {"the middle moves after only the top was read",
+         [&] {
+             mid->SetLocalPosition({0, 0, 3});
+             (void)top->localToWorldMatrix();
+             mid->SetLocalPosition({0, 1, 3});
+         }},
         {"the middle changes parent", [&] { mid->SetParent(other, false); }},
         {"the new parent moves",
          [&] {
@@ -93,7 +106,10 @@ TEST_F(TransformTest, TheKeptWorldPoseFollowsEveryChangeOnOrAboveTheTransform) {
         (void)leaf->localToWorldMatrix();
         (void)leaf->worldToLocalMatrix();
         (void)leaf->rotation();
+        const uint64_t stamp = leaf->WorldStamp();
+        EXPECT_EQ(leaf->WorldStamp(), stamp) << what << ": nothing changed";
         change();
+        EXPECT_NE(leaf->WorldStamp(), stamp) << what;
         Matrix4x4 expected(1.0f);
         Quaternion rotation{1, 0, 0, 0};
         for (const Transform* t = leaf; t; t = t->parent()) {
