@@ -29,6 +29,17 @@ void Order(Transform* t, std::map<const GameObject*, int>& order, int& next) {
         Order(c, order, next);
 }
 
+// Pointers are cast into this frame's layout of the canvases that take them. Every canvas is laid out
+// again after the scripts' late step, so the ones without a raycaster need not be laid out here too.
+void LayOutPointerCanvases() {
+    std::vector<Ref<Canvas>> canvases(Canvas::All().begin(), Canvas::All().end());
+    for (const Ref<Canvas>& c : canvases)
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas())
+            if (auto* raycaster = c->GetComponent<GraphicRaycaster>();
+                raycaster && raycaster->isActiveAndEnabled())
+                c->UpdateLayout();
+}
+
 bool InsideMasks(const GameObject& go, Vector2 screen, const Camera* camera) {
     for (const Transform* t = go.transform()->parent(); t; t = t->parent())
         if (auto* m = t->gameObject()->GetComponent<Mask>(); m && m->enabled())
@@ -173,7 +184,7 @@ PointerEventData& EventSystem::Pointer(int id) {
 }
 
 void EventSystem::Update() {
-    Canvas::ForceUpdateCanvases();
+    LayOutPointerCanvases();
     const InputState& in = Input::Current();
     for (const Touch& t : in.Touches()) {
         const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

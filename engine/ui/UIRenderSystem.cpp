@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <optional>
 
@@ -24,6 +25,10 @@ struct UIRenderSystem::Batch {
 };
 
 namespace {
+
+template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
 
 // Keeps the part of an axis-aligned quad inside the clip rect; other quads pass when their corners all
 // lie inside and are dropped otherwise.
@@ -54,9 +59,11 @@ bool ClipQuad(UIVertex* q, const UIRect& clip) {
     return true;
 }
 
-struct Walk {
-    Canvas* layer;
-    Matrix4x4 toLayer;
+} // namespace
+
+struct UIRenderSystem::Walk {
+    Canvas* layer = nullptr;
+    Matrix4x4 toLayer{1.0f};
     struct Drawn {
         Graphic* graphic;
         bool clipped;
@@ -145,6 +152,8 @@ struct Walk {
     }
 };
 
+namespace {
+
 bool IsWorldSpace(Canvas& c) {
     return c.rootCanvas()->renderMode == RenderMode::WorldSpace;
 }
@@ -180,16 +189,17 @@ std::vector<Canvas*> Layers() {
 } // namespace
 
 UIRenderSystem::UIRenderSystem(Engine& engine, GraphicsDevice& device)
-    : engine_(engine), device_(device), white_(std::make_shared<Texture2D>(1, 1)) {
+    : walk_(std::make_unique<Walk>()), engine_(engine), device_(device),
+      white_(std::make_shared<Texture2D>(1, 1)) {
     if (auto* render = engine.GetSystem<RenderSystem>())
         render->AddScenePass([this](const Camera& camera) { DrawWorldCanvases(camera); });
 }
 
 UIRenderSystem::~UIRenderSystem() = default;
 
-UIRenderSystem::Batch& UIRenderSystem::NextBatch() {
-    if (used_ == batches_.size()) batches_.push_back(std::make_unique<Batch>());
-    Batch& b = *batches_[used_++];
+UIRenderSystem::Batch& UIRenderSystem::NextBatch(LayerBatches& layer) {
+    if (layer.used == layer.batches.size()) layer.batches.push_back(std::make_unique<Batch>());
+    Batch& b = *layer.batches[layer.used++];
     b.positions.clear();
     b.uvs.clear();
     b.colors.clear();
@@ -202,6 +212,8 @@ void UIRenderSystem::Render() {
     ProfileSection timed(device_, "ui");
     for (Canvas* c : Layers())
         if (!IsWorldSpace(*c)) DrawThroughCamera(*c, c->LaidOutThisFrame());
+    const int64_t frame = engine_.clock().frameCount;
+    std::erase_if(layers_, [&](const auto& entry) { return entry.second.drawnFrame < frame - 1; });
 }
 
 void UIRenderSystem::DrawWorldCanvases(const Camera& camera) {
@@ -237,15 +249,22 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, 
     state.clearFlags = ClearFlags::Nothing;
 
     const Matrix4x4 toWorld = rt->localToWorldMatrix();
-    Walk walk{&canvas, rt->worldToLocalMatrix(), {}, {}, {}};
-    std::vector<const GameObject*> above;
+    Walk& walk = *walk_;
+    walk.layer = &canvas;
+    walk.toLayer = rt->worldToLocalMatrix();
+    walk.out.clear();
+    walk.alphas.clear();
+    walk.levels.clear();
+    above_.clear();
     for (Transform* p = rt->parent(); p; p = p->parent())
-        above.push_back(p->gameObject());
-    for (auto it = above.rbegin(); it != above.rend(); ++it)
+        above_.push_back(p->gameObject());
+    for (auto it = above_.rbegin(); it != above_.rend(); ++it)
         walk.PushGroups(**it);
     walk.Visit(rt, false, {});
 
-    used_ = 0;
+    LayerBatches& layer = layers_[canvas.GetInstanceID()];
+    layer.used = 0;
+    layer.drawnFrame = engine_.clock().frameCount;
     Batch* batch = nullptr;
     std::vector<UIVertex>& quads = quads_;
     for (const Walk::Drawn& drawn : walk.out) {
@@ -264,7 +283,7 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, 
         if (!tex) tex = white_;
         const Material* source = g->material.get();
         if (!batch || batch->texture != tex || batch->source != source) {
-            batch = &NextBatch();
+            batch = &NextBatch(layer);
             batch->texture = tex;
             batch->source = source;
         }
@@ -281,18 +300,22 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, 
             }
         }
     }
-    if (used_ == 0) return;
+    if (layer.used == 0) return;
     device_.BeginCamera(state);
-    for (size_t i = 0; i < used_; ++i) {
-        Batch& b = *batches_[i];
+    for (size_t i = 0; i < layer.used; ++i) {
+        Batch& b = *layer.batches[i];
         if (b.positions.empty()) continue;
-        std::vector<uint32_t> indices;
-        for (uint32_t v = 0; v < b.positions.size(); v += 4)
-            indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
-        b.mesh.SetVertices(b.positions);
-        b.mesh.SetUv(b.uvs);
-        b.mesh.SetColors(b.colors);
-        b.mesh.SetIndices(std::move(indices));
+        // A layer that looks as it did keeps its mesh as it was: no copy, no check, no upload.
+        if (!SameBytes(b.positions, b.mesh.Vertices())) b.mesh.SetVertices(b.positions);
+        if (!SameBytes(b.uvs, b.mesh.Uv())) b.mesh.SetUv(b.uvs);
+        if (!SameBytes(b.colors, b.mesh.Colors())) b.mesh.SetColors(b.colors);
+        if (b.mesh.Indices(0).size() != b.positions.size() / 4 * 6) {
+            std::vector<uint32_t> indices;
+            indices.reserve(b.positions.size() / 4 * 6);
+            for (uint32_t v = 0; v < b.positions.size(); v += 4)
+                indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+            b.mesh.SetIndices(std::move(indices));
+        }
         if (b.source)
             b.material = std::make_unique<Material>(*b.source);
         else if (const char* shader = inScene ? "UIWorld" : "UI";

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -28,15 +30,25 @@ public:
 
 private:
     struct Batch;
-    Batch& NextBatch();
+    struct Walk;
+    // The batches one canvas layer drew, kept so that a layer that looks as it did keeps its meshes.
+    struct LayerBatches {
+        std::vector<std::unique_ptr<Batch>> batches;
+        size_t used = 0;
+        int64_t drawnFrame = 0;
+    };
+    static Batch& NextBatch(LayerBatches& layer);
     void DrawWorldCanvases(const Camera& camera);
     // laidOut: the canvas's layout is this frame's already.
     void DrawThroughCamera(Canvas& canvas, bool laidOut);
     // inScene: drawn within a camera's image, depth-tested against its scene.
     void DrawLayer(Canvas& canvas, CameraState state, bool inScene, bool laidOut);
-    std::vector<std::unique_ptr<Batch>> batches_;
+    // By the canvas's instance id, for the canvases drawn this frame or the last.
+    std::unordered_map<uint64_t, LayerBatches> layers_;
+    // Buffers kept from layer to layer and frame to frame.
+    std::unique_ptr<Walk> walk_;
+    std::vector<const GameObject*> above_;
     std::vector<UIVertex> quads_;
-    size_t used_ = 0;
     Engine& engine_;
     GraphicsDevice& device_;
     std::shared_ptr<Texture2D> white_;
