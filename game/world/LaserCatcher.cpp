@@ -82,12 +82,13 @@ void LaserCatcher::StartCatching() {
         OnLaserColorCatched.Invoke(_incomingColor);
     }
     _isCatching = true;
-    if (_activateConnectedLasersOnCatch) SetConnectedLasersActive(true);
+    if (_activateConnectedLasersOnCatch && !_lasersFired) SwitchConnectedLasers(true);
 }
 
 void LaserCatcher::StopCatching() {
     _isCatching = false;
-    SetConnectedLasersActive(false);
+    // Only what catching switched on goes out with the beam.
+    if (_activateConnectedLasersOnCatch && !_lasersFired) SwitchConnectedLasers(false);
 }
 
 void LaserCatcher::OnLaserHit(Colors color) {
@@ -97,6 +98,11 @@ void LaserCatcher::OnLaserHit(Colors color) {
 }
 
 void LaserCatcher::SetConnectedLasersActive(bool state, bool muted) {
+    _lasersFired = state;
+    SwitchConnectedLasers(state, muted);
+}
+
+void LaserCatcher::SwitchConnectedLasers(bool state, bool muted) {
     for (const auto& ref : _connectedLasers) {
         LaserShooter* shooter = ref.Get();
         if (!shooter) continue;

@@ -54,6 +54,8 @@ public:
     bool _isPanning = false;
     bool _isInRange = false;
     bool _isBlockedInteraction = false;
+    // The chapter fired the shooters itself: they stay on whatever beams come and go.
+    bool _lasersFired = false;
     int _frameCounter = 0;
     int _frameTurnOffTarget = 1;
     int _rotationDirection = 0;
@@ -102,10 +104,12 @@ public:
     void StopRotate();
     bool ControlsActive() const { return _controlsActive; }
 
-    // Switches the catcher's own shooters, as catching does; chapter scripts fire relays with it.
+    // Chapter scripts fire a relay with it: shooters switched on here are the chapter's, and a beam that
+    // passes over the catcher neither recolours nor puts them out.
     void SetConnectedLasersActive(bool state, bool muted = false);
 
 private:
+    void SwitchConnectedLasers(bool state, bool muted = false);
     void RiseOrSink();
     void TurnHead();
     void ClickTest();

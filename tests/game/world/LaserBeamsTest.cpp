@@ -131,6 +131,37 @@ TEST_F(LaserBeams, ABlockerOnTheBeamLayerCutsTheChainWithinTwoFramesAndItComesBa
     EXPECT_EQ(Shots(relayA), 1) << "with the shot sound again";
 }
 
+// A relay the chapter fires stays on when a beam sweeps over it and moves on, and keeps its colour;
+// only what catching switched on goes out with the beam.
+TEST_F(LaserBeams, ABeamSweptOverAFiredRelayLeavesItsShooterOn) {
+    a->_changesColor = true;
+    a->SetColor(Colors::Blue);
+    relayA->SetColor(Colors::Red);
+    a->_incomingColor = Colors::Red;
+    a->SetConnectedLasersActive(true, true);
+    ASSERT_TRUE(relayA->IsActive());
+    const Colors fired = relayA->GetColor();
+    source->SetColor(Colors::Yellow);
+    source->SetActive(true);
+    h.RunFrames(3);
+    ASSERT_TRUE(a->IsCatching());
+    source->transform()->SetRotation(engine::Euler(0, 90, 0));
+    h.RunFrames(3);
+    EXPECT_FALSE(a->IsCatching());
+    EXPECT_TRUE(relayA->IsActive()) << "the chapter's beam stays on";
+    EXPECT_TRUE(relayA->HasBeam());
+    EXPECT_EQ(relayA->GetColor(), fired) << "and keeps its colour";
+    EXPECT_EQ(caughtA, 1) << "the sweep is still caught";
+
+    a->SetConnectedLasersActive(false);
+    source->transform()->SetRotation(engine::Euler(0, 0, 0));
+    h.RunFrames(3);
+    EXPECT_TRUE(relayA->IsActive()) << "put out by the chapter, catching relays again";
+    source->transform()->SetRotation(engine::Euler(0, 90, 0));
+    h.RunFrames(3);
+    EXPECT_FALSE(relayA->IsActive()) << "and the relayed beam goes with the catch";
+}
+
 TEST_F(LaserBeams, OtherLayersAndAnythingPast200UnitsDoNotStopTheBeam) {
     blocker->layer = 0;
     blocker->SetActive(true);
