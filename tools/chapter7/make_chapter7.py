@@ -18,6 +18,9 @@ import greybox as g  # noqa: E402
 ASSETS = os.path.join(HERE, "..", "..", "assets")
 ref = g.ref
 WIDTH = 60
+# The layer that stops laser beams: every wall is on it, so that a beam ends at the wall before it
+# instead of running through the rooms behind.
+BEAM = 14
 
 
 def view(oid, position, rotation=(15, 0, 0)):
@@ -61,15 +64,18 @@ def sliding_gate(oid, z, look):
 def cross_wall(oid, z, gap, height=4):
     """A wall across the whole width at z, open only between gap[0] and gap[1] (None: no opening)."""
     if gap is None:
-        return [g.block(oid, oid, [0, height / 2, z], [WIDTH, height, 0.5])]
+        return [g.block(oid, oid, [0, height / 2, z], [WIDTH, height, 0.5], layer=BEAM)]
     left, right = -WIDTH / 2, WIDTH / 2
-    return [g.block(oid + "W", oid + "West", [(left + gap[0]) / 2, height / 2, z], [gap[0] - left, height, 0.5]),
-            g.block(oid + "E", oid + "East", [(gap[1] + right) / 2, height / 2, z], [right - gap[1], height, 0.5])]
+    return [g.block(oid + "W", oid + "West", [(left + gap[0]) / 2, height / 2, z], [gap[0] - left, height, 0.5],
+                    layer=BEAM),
+            g.block(oid + "E", oid + "East", [(gap[1] + right) / 2, height / 2, z], [right - gap[1], height, 0.5],
+                    layer=BEAM)]
 
 
 def side_walls(oid, x, z0, z1, height=4):
     """The two walls of a corridor between x = -x and x = +x from z0 to z1."""
-    return [g.block(f"{oid}{side}", f"{oid}{side}", [sx, height / 2, (z0 + z1) / 2], [0.5, height, z1 - z0])
+    return [g.block(f"{oid}{side}", f"{oid}{side}", [sx, height / 2, (z0 + z1) / 2], [0.5, height, z1 - z0],
+                    layer=BEAM)
             for side, sx in (("W", -x), ("E", x))]
 
 
@@ -421,10 +427,10 @@ def chapter7():
     towers = g.TowerLayouts("Chapter7")
     o = g.environment()
     o += [floor("floor", -16, 100), floor("islandFloor", 114, 150), floor("ringFloor", 150, 200)]
-    o += [g.block("wallS", "WallSouth", [0, 2, -16], [WIDTH, 4, 0.5]),
-          g.block("wallN", "WallNorth", [0, 2, 222], [WIDTH, 4, 0.5]),
-          g.block("wallE", "WallEast", [WIDTH / 2, 2, 103], [0.5, 4, 238]),
-          g.block("wallW", "WallWest", [-WIDTH / 2, 2, 103], [0.5, 4, 238])]
+    o += [g.block("wallS", "WallSouth", [0, 2, -16], [WIDTH, 4, 0.5], layer=BEAM),
+          g.block("wallN", "WallNorth", [0, 2, 222], [WIDTH, 4, 0.5], layer=BEAM),
+          g.block("wallE", "WallEast", [WIDTH / 2, 2, 103], [0.5, 4, 238], layer=BEAM),
+          g.block("wallW", "WallWest", [-WIDTH / 2, 2, 103], [0.5, 4, 238], layer=BEAM)]
     o.append(g.player([0, 0.92, -10]))
     landing(o, towers)
     bridge_side(o, towers)
