@@ -32,6 +32,10 @@ namespace {
 bool Coloured(const engine::Color& c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.15f && c.a > 0;
 }
+// The same colour to the eye; alpha is not drawn on an opaque stone.
+bool Near(const engine::Color& a, const engine::Color& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) < 0.02f;
+}
 bool Visible(const engine::Graphic* g) {
     auto* rect = dynamic_cast<const engine::RectTransform*>(g->transform());
     return g->color.a > 0 && (!rect || (rect->rect().width > 0 && rect->rect().height > 0));
@@ -74,6 +78,13 @@ protected:
             if (glm::length(t->localPosition()) > 1e-4f)
                 findings.push_back(name +
                                    " rests off its holder's origin, so a press moves it out of its place");
+            // Once a press has come back up (or a reset has raised it) the stone takes the board's up
+            // colours; they must be the look it had before, or a released stone stands out.
+            engine::MeshRenderer* look = stone.MyRenderer();
+            const engine::Material* m = look ? look->material() : nullptr;
+            if (m && (!Near(m->GetMainColor(), stone.normalColor) ||
+                      !Near(m->GetColor(StoneButton::EmissionProperty), stone.emmisiveColor)))
+                findings.push_back(name + " changes its look when it comes back up");
             const engine::Transform* holder = t->parent();
             const engine::Transform* view = p->cameraTarget.Get();
             if (!holder || !view) continue;

@@ -198,7 +198,7 @@ def buttons(obj_id, prefab, position, rotation=None):
     c = prefab_component(prefab, "PuzzleButtons")
     n = len(c["code"])
     side = int(round(n ** 0.5))
-    fields = {k: c[k] for k in ("normalColor", "pressedColor", "pressedEmmisiveColor", "code")}
+    fields = {k: c[k] for k in ("normalColor", "emmisiveColor", "pressedColor", "pressedEmmisiveColor", "code")}
     cv = obj_id + "Canvas"
     fields["myCanvas"] = ref(cv, "Canvas")
     fields["myCanvasGroup"] = ref(cv, "CanvasGroup")
@@ -233,7 +233,8 @@ def sequence_station(obj_id, name, position, linker, ids, rotation=None):
     cv = obj_id + "Canvas"
     step = 0.35
     fields = {"puzzleType": 5, "puzzleSequenceLinker": ref(linker, "PuzzleSequenceLinker"),
-              "normalColor": [0.55, 0.55, 0.5, 1], "pressedColor": [0.9, 0.85, 0.6, 1],
+              # Up, a stone keeps the look of its wall material, which has no glow of its own.
+              "normalColor": [0.72, 0.7, 0.66, 1], "emmisiveColor": [0, 0, 0, 1], "pressedColor": [0.9, 0.85, 0.6, 1],
               "pressedEmmisiveColor": [0.8, 0.7, 0.3, 1], "buttonIDs": list(ids),
               "_colorSuccessEffect": ref(obj_id + "Display", "MeshColorLerp"),
               "myCanvas": ref(cv, "Canvas"), "myCanvasGroup": ref(cv, "CanvasGroup"),
