@@ -15,6 +15,7 @@
 #include "game/levels/LevelBase.h"
 #include "game/puzzles/PuzzleBase.h"
 #include "game/puzzles/PuzzleButtons.h"
+#include "game/puzzles/PuzzleButtonsHelper.h"
 #include "game/puzzles/PuzzleButtonsLaser.h"
 #include "game/puzzles/PuzzleConnect.h"
 #include "game/puzzles/PuzzleLines.h"
@@ -168,6 +169,26 @@ TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
         CheckStones(p, findings);
     }
     ExpectOnlyKnownGaps(GetParam().scene, "puzzles", findings);
+}
+
+// A push-stone board is solved by a pattern that nothing on the board shows: the chapter must show it
+// somewhere, on the pattern board the stones name, one part for each stone to press.
+TEST_P(PlayerNeedsTest, EveryPushStoneBoardsPatternShowsInTheChapter) {
+    std::vector<std::string> findings;
+    for (PuzzleButtons* board : All<PuzzleButtons>()) {
+        const std::string name = NameOf(board);
+        const PuzzleButtonsHelper* shown = board->puzzleButtonsHelper.Get();
+        if (!shown) {
+            findings.push_back(name + ": its pattern shows nowhere");
+            continue;
+        }
+        const size_t pressed = std::count(board->code.begin(), board->code.end(), true);
+        const size_t parts = std::count_if(shown->buttons.begin(), shown->buttons.end(),
+                                           [](const auto& part) { return part.Get() != nullptr; });
+        if (shown->code != board->code || parts != pressed)
+            findings.push_back(name + ": " + NameOf(shown) + " shows another pattern");
+    }
+    ExpectOnlyKnownGaps(GetParam().scene, "stone patterns", findings);
 }
 
 // A screen rectangle: x and y from the bottom-left corner in pixels.

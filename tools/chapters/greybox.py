@@ -192,9 +192,10 @@ def stone(obj_id, name, position, scale, material, parent, collider=False, tag=N
             block(obj_id, name, [0, 0, 0], scale, material, parent=obj_id + "Place", collider=collider, tag=tag)]
 
 
-def buttons(obj_id, prefab, position, rotation=None):
+def buttons(obj_id, prefab, position, rotation=None, pattern=None):
     """Push stones with the pattern of a stone prefab, as blocks on the panel, each under a pointer
-    square (the stone's button) that presses it, and presses the ones a held pointer passes over."""
+    square (the stone's button) that presses it, and presses the ones a held pointer passes over;
+    pattern names the stones_pattern that shows the player which stones to press."""
     c = prefab_component(prefab, "PuzzleButtons")
     n = len(c["code"])
     side = int(round(n ** 0.5))
@@ -222,9 +223,35 @@ def buttons(obj_id, prefab, position, rotation=None):
         stones.append({"myTransform": ref(sid, "Transform"), "myButton": ref(sid + "Touch", "Button"),
                        "mySelection": ref(sid + "Touch", "RectTransform")})
     fields["buttons"] = stones
+    if pattern:
+        fields["puzzleButtonsHelper"] = ref(pattern, "PuzzleButtonsHelper")
     fields["exitButton"] = ref(cv + "Exit", "Button")
     objs.append(exit_button(cv + "Exit", cv, 400))
     return panel(obj_id, obj_id, "PuzzleButtons", fields, position, rotation) + objs
+
+
+def stones_pattern(obj_id, prefab, position, rotation=None):
+    """Where a push-stone board's pattern shows: a slab of the board's places with a glowing peg out of
+    each place the pattern presses, at eye height, its face along -z, and a camera target before it for
+    the hint that leads there. The board names it as its puzzleButtonsHelper."""
+    code = prefab_component(prefab, "PuzzleButtons")["code"]
+    side = int(round(len(code) ** 0.5))
+    step = 0.3
+    pegs = [i for i, pressed in enumerate(code) if pressed]
+    root = obj(obj_id, "StonesPattern", position, rotation, components=[
+        {"type": "PuzzleButtonsHelper", "buttons": [ref(f"{obj_id}Peg{i}", "Transform") for i in pegs],
+         "code": code}])
+    objs = [root, block(obj_id + "Slab", "Slab", [0, 1.6, 0.05], [side * step + 0.2] * 2 + [0.1], "GreyboxWall",
+                        parent=obj_id, collider=False)]
+    for i in range(len(code)):
+        x, y = (i % side - (side - 1) / 2) * step, 1.6 + ((side - 1) / 2 - i // side) * step
+        objs.append(block(f"{obj_id}Place{i}", f"Place{i}", [x, y, -0.01], [step * 0.8, step * 0.8, 0.02],
+                          "GreyboxSteps", parent=obj_id, collider=False))
+        if code[i]:
+            objs.append(block(f"{obj_id}Peg{i}", f"Peg{i}", [x, y, -0.06], [step * 0.6, step * 0.6, 0.1],
+                              "GreyboxGlow", parent=obj_id, collider=False))
+    objs.append(marker(obj_id + "Cam", "PatternCam", [0, 1.6, -1.6], parent=obj_id))
+    return objs
 
 
 def sequence_station(obj_id, name, position, linker, ids, rotation=None):

@@ -22,8 +22,10 @@ def chapter1():
     o = g.environment() + g.ground(40, 70)
     o.append(g.player([0, 0.92, -30]))
     # Entry: push stones open the gate.
-    o += g.buttons("entryButtons", "ButtonsDiagonal4", [0, 0, -24])
+    o += g.buttons("entryButtons", "ButtonsDiagonal4", [0, 0, -24], pattern="entryPattern")
     o += cross_wall("entryWall", -20, 4)
+    # The stones to press show on the entry wall beside the gate.
+    o += g.stones_pattern("entryPattern", "ButtonsDiagonal4", [-4.5, 0, -20.3])
     o.append(g.marker("entryGateCam", "EntryGateCam", [0, 2.2, -25], [5, 0, 0]))
     o += g.gate("entryGate", [0, 2, -20], 4, "entryGateCam")
     # The plate raises the tower.
@@ -52,7 +54,7 @@ def chapter1():
     o.append(g.marker("checkpoint1", "Checkpoint1", [0, 0.92, -6]))
     o += g.fingers("tutorialCanvas", [("finger1", False), ("finger2", False), ("finger3", False),
                                       ("finger4", True), ("fingerDoor", True)])
-    o += g.hints("hint", ["entryButtonsCam", "towerCam", "boxCam", "towerCam"])
+    o += g.hints("hint", ["entryPatternCam", "towerCam", "boxCam", "towerCam"])
     # Art pieces off the way: by the start, beside the tower and before the final wall.
     o += g.art_boards("art", 1, CHAPTER1_ART)
     o.append({"id": "level", "name": "Level", "components": [{
@@ -111,7 +113,10 @@ def chapter2():
     o.append(g.player([0, 0.92, -30]))
     side_tower(o, towers, 1, -18, "stones")
     side_tower(o, towers, 2, 18, "wheels")
-    o += [dict(x, active=False) if i == 0 else x for i, x in enumerate(g.buttons("stones", "ButtonsDiagonal4", [-30, 0, -17.5]))]
+    o += [dict(x, active=False) if i == 0 else x
+          for i, x in enumerate(g.buttons("stones", "ButtonsDiagonal4", [-30, 0, -17.5], pattern="stonesPattern"))]
+    # Beside the board the box hides, the stones it wants.
+    o += g.stones_pattern("stonesPattern", "ButtonsDiagonal4", [-26.5, 0, -17.5])
     o += g.slots("wheels", [30, 0, -17.5], active=False)
     o += g.code_display("wheelsCode", [30, 0, 20], [0, 180, 0])
     main = [f"main{k}" for k in range(4)]
@@ -132,7 +137,7 @@ def chapter2():
     o += g.fingers("tutorialCanvas", [("fingerDoor", False)])
     # Art pieces beyond each side tower and behind the main tower's row.
     o += g.art_boards("art", 2, CHAPTER2_ART)
-    o += g.hints("hint", ["tower1Cam", "tower1BoxCam", "tower1Cam", "tower2View", "tower2Cam", "tower2BoxCam",
+    o += g.hints("hint", ["tower1Cam", "stonesPatternCam", "tower1Cam", "tower2View", "tower2Cam", "tower2BoxCam",
                          "tower2Cam", "mainCam"])
     o.append({"id": "level", "name": "Level", "components": [{
         "type": "Level1", "LEVEL_ID": "level2", "ArtPieces": len(CHAPTER2_ART),
