@@ -1,6 +1,7 @@
 // Every scene of the build as the game reaches it: it loads and runs with no error line, every
-// reference its objects read in play is set, the pictures its player reads are glyphs, not boxes, and
-// no two materials are drawn on the same faces.
+// reference its objects read in play is set, the pictures its player reads are glyphs, not boxes, no
+// two materials are drawn on the same faces, what fades away is drawn see-through and a panel that
+// falls away leaves nothing hanging.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "game/ui/PickableUIController.h"
 #include "game/ui/StoneUIController.h"
 #include "game/ui/UIAlpha.h"
+#include "game/world/Gate.h"
 #include "game/world/Trigger.h"
 #include "tests/content/ContentFixture.h"
 
@@ -226,6 +228,46 @@ TEST_P(SceneContentTest, EachMaterialDrawsFacesOfItsOwn) {
     engine::Scene* scene = Reach();
     if (!scene) GTEST_SKIP() << "the scene is not reached; its load check says why";
     ExpectOnlyKnownGaps(GetParam().name, "parts", PartsCheck::Findings(ComponentsOf(scene)));
+}
+
+// An energy gate fades its colour to clear as it opens; drawn opaque, the open gate stays a solid wall
+// of light the player walks through.
+TEST_P(SceneContentTest, EveryGateFadesThroughABlendedMaterial) {
+    engine::Scene* scene = Reach();
+    if (!scene) GTEST_SKIP() << "the scene is not reached; its load check says why";
+    for (engine::Component* c : ComponentsOf(scene)) {
+        auto* gate = dynamic_cast<Gate*>(c);
+        if (!gate) continue;
+        const auto* r = gate->gameObject()->GetComponent<engine::MeshRenderer>();
+        if (!r) continue;
+        for (const auto& m : r->sharedMaterials)
+            EXPECT_TRUE(m && m->IsTransparent()) << NameOf(gate) << " fades through an opaque material";
+    }
+}
+
+// A panel that falls away once solved takes down the board and everything drawn on it (its stones, its
+// canvas); a part left behind hangs in the air, and a body with no collider never falls at all.
+TEST_P(SceneContentTest, APanelThatFallsAwayLeavesNothingHanging) {
+    engine::Scene* scene = Reach();
+    if (!scene) GTEST_SKIP() << "the scene is not reached; its load check says why";
+    struct Part {
+        std::string name;
+        engine::Transform* transform;
+        float y;
+    };
+    std::vector<Part> parts;
+    for (engine::Component* c : ComponentsOf(scene)) {
+        auto* p = dynamic_cast<PuzzleBase*>(c);
+        if (!p || !p->_rigidbody) continue;
+        for (engine::MeshRenderer* r : p->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true))
+            parts.push_back({NameOf(r), r->transform(), r->transform()->position().y});
+        if (engine::Canvas* canvas = p->myCanvas.Get())
+            parts.push_back({NameOf(canvas), canvas->transform(), canvas->transform()->position().y});
+        p->ActivateRigidbody(0, {0, -10, -10});
+    }
+    RunSeconds(3);
+    for (const Part& part : parts)
+        EXPECT_LT(part.transform->position().y, part.y - 0.5f) << part.name << " stays where the panel stood";
 }
 
 // Objects the chapters make in play (crystal boxes, say) come from prefabs that no scene holds at load.

@@ -13,6 +13,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/RenderSystem.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderSystem.h"
@@ -175,10 +176,15 @@ protected:
         ASSERT_TRUE(RunUntil(open, 5)) << name << " does not open";
     }
 
+    // A named element of the puzzle's pointer canvas, wherever the canvas sits in the panel.
+    static engine::Transform* OnCanvas(PuzzleBase* puzzle, const std::string& name) {
+        if (engine::Canvas* canvas = puzzle->myCanvas.Get()) return canvas->transform()->Find(name);
+        return puzzle->transform()->Find("Canvas/" + name);
+    }
     // Where a grid cell (or the anchor on it) of a puzzle's canvas shows on screen.
     engine::Vector2 CellOnScreen(PuzzleBase* puzzle, int cell) {
-        engine::Transform* t = puzzle->transform()->Find("Canvas/CELL_" + std::to_string(cell));
-        if (!t) t = puzzle->transform()->Find("Canvas/Anchor_" + std::to_string(cell));
+        engine::Transform* t = OnCanvas(puzzle, "CELL_" + std::to_string(cell));
+        if (!t) t = OnCanvas(puzzle, "Anchor_" + std::to_string(cell));
         if (!t) ADD_FAILURE() << puzzle->gameObject()->name << " has no cell " << cell;
         return t ? bot->ScreenOfRect(t->gameObject()) : bot->ScreenCentre();
     }
@@ -273,7 +279,7 @@ protected:
         if (device == PlayerBot::Device::Gamepad) return PressStonesByPad(p);
         for (size_t i = 0; i < p->code.size(); ++i) {
             if (!p->code[i]) continue;
-            engine::Transform* square = p->transform()->Find("Canvas/Touch" + std::to_string(i + 1));
+            engine::Transform* square = OnCanvas(p, "Touch" + std::to_string(i + 1));
             ASSERT_NE(square, nullptr) << p->gameObject()->name << " has no square for stone " << i + 1;
             bot->ClickElement(square->gameObject());
             bot->Seconds(0.4);

@@ -172,7 +172,7 @@ def main(assets):
     # The entry wheels by the east wall, and the white gate in it.
     OBJECTS.extend(g.slots("entrySlots", [12, 0, -30]))
     add("whiteGate", "WhiteGate", pos=[26, 2, -30], scale=[0.5, 4, 4],
-        comps=mesh(GLOW) + [{"type": "BoxCollider"}, {"type": "Gate", "cameraTarget": ref("whiteLook", "Transform")}])
+        comps=mesh(g.GATE) + [{"type": "BoxCollider"}, {"type": "Gate", "cameraTarget": ref("whiteLook", "Transform")}])
     target("whiteLook", "WhiteGateCameraTarget", [20, 2.5, -30], [10, 90, 0])
 
     # The crystal yard beyond the white gate: the teleport lines, the crystal, its plate, the water and

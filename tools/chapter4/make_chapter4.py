@@ -68,10 +68,19 @@ def part(oid, parts):
 
 
 def falling(parts, oid):
-    """The panel's display drops away when the puzzle is solved."""
-    part(oid, parts)["components"][-1]["_rigidbody"] = ref(f"{oid}Display", "Rigidbody")
-    part(f"{oid}Display", parts)["components"].append({"type": "Rigidbody", "mass": 4, "isKinematic": True})
-    return parts
+    """The panel drops away when the puzzle is solved: a body under the root carries the board and
+    everything drawn on it, with a collider of the board's size so that it falls and lands; the zone,
+    the ray target and the camera target stay with the root."""
+    body = f"{oid}Body"
+    part(oid, parts)["components"][-1]["_rigidbody"] = ref(body, "Rigidbody")
+    for o in parts:
+        if o.get("parent") == oid and o["id"] not in (f"{oid}Screen", f"{oid}Cam"):
+            o["parent"] = body
+    display = part(f"{oid}Display", parts)["transform"]
+    at = parts.index(part(oid, parts)) + 1
+    return parts[:at] + [{"id": body, "name": "Body", "parent": oid, "components": [
+        {"type": "BoxCollider", "center": display["position"], "size": display["scale"]},
+        {"type": "Rigidbody", "mass": 4, "isKinematic": True}]}] + parts[at:]
 
 
 def stones_board(oid, pos, code=None, fall=False):
@@ -142,7 +151,7 @@ def shooter(oid, pos, rot):
 def gate(oid, z, look_from, width=4):
     """A gate filling the opening of a wall across the gorge."""
     add(g.cross_wall(f"{oid}Wall", z, width, layer=BEAM))
-    box(oid, [0, 1.5, z], [width, 3, 0.4], "GreyboxGlow", layer=BEAM,
+    box(oid, [0, 1.5, z], [width, 3, 0.4], g.GATE, layer=BEAM,
         extra=[{"type": "Gate", "cameraTarget": ref(f"{oid}View", "Transform")}])
     view(f"{oid}View", look_from, [0, 1.5, z])
     return oid
@@ -279,7 +288,7 @@ view("abyssDoorView", [0, 2.5, 98], [0, 1.5, 104])
 
 # ---- Final door: a sliding puzzle, its fingers, the final gate and the end zone ----
 add(falling(g.slide("finalPuzzle", "SlideCorner4", [0, 0, 108]), "finalPuzzle"))
-obj("fingers", "Fingers", parent="finalPuzzle", pos=[0, 1.6, -0.15], comps=[{"type": "CanvasGroup"}])
+obj("fingers", "Fingers", parent="finalPuzzleBody", pos=[0, 1.6, -0.15], comps=[{"type": "CanvasGroup"}])
 for i, (start, end) in enumerate((([0.3, 0, 0], [-0.3, 0, 0]), ([0, -0.3, 0], [0, 0.3, 0]), ([0, 0, 0], [0, 0, 0]))):
     fid = f"finger{i + 1}"
     obj(fid, f"FingerTutorial{i + 1}", parent="fingers", active=False, comps=[

@@ -603,8 +603,12 @@ def plate(obj_id, position, completion_target=None, activation_target=None):
              "components": [{"type": "ParticleSystem", "playOnAwake": False}]}]
 
 
+# An energy gate glows and fades away once open, so its material blends.
+GATE = "GreyboxGate"
+
+
 def gate(obj_id, position, width, camera_target):
-    return [block(obj_id, obj_id, position, [width, 4, 0.4], "GreyboxGlow",
+    return [block(obj_id, obj_id, position, [width, 4, 0.4], GATE,
                   extra=[{"type": "Gate", "cameraTarget": ref(camera_target, "Transform")}])]
 
 
