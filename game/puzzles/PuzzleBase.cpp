@@ -15,6 +15,7 @@
 #include "game/foundation/Functions.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
+#include "game/input/SightRay.h"
 #include "game/puzzles/PuzzleBox.h"
 #include "game/puzzles/PuzzleHubs.h"
 #include "game/world/Tarnel.h"
@@ -226,18 +227,12 @@ bool PuzzleBase::TryEnterByRay() {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return false;
 
-    // The first thing the ray meets must be the panel. Trigger zones (this puzzle's own among them) are
-    // invisible and do not stand in the way, unless the panel's target is itself one.
+    // The first thing the ray meets must be the panel; trigger zones, this puzzle's own among them,
+    // do not stand in the way.
     auto hitsDisplay = [&](const engine::Ray& ray) {
-        engine::Collider* target = displayCollider.Get();
-        if (!target) return false;
-        const engine::PhysicsHit* first = nullptr;
-        std::vector<engine::PhysicsHit> hits = engine::Physics::RaycastAll(ray.origin, ray.direction);
-        for (const engine::PhysicsHit& hit : hits) {
-            if (hit.collider != target && hit.collider && hit.collider->isTrigger) continue;
-            if (!first || hit.distance < first->distance) first = &hit;
-        }
-        return first && first->collider == target;
+        const engine::Collider* target = displayCollider.Get();
+        return target &&
+               SightRay::MeetsFirst(ray, [target](const engine::Collider* c) { return c == target; });
     };
     if (CurrentInputType() == InputTypes::Touch) {
         for (const engine::Touch& touch : engine::Input::Current().Touches()) {

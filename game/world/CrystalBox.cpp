@@ -11,6 +11,7 @@
 #include "game/foundation/MonoFunctions.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
+#include "game/input/SightRay.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/PickableUIController.h"
 
@@ -138,8 +139,8 @@ bool CrystalBox::CentreRayHitsSelection() const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam || !_selectionCollider) return false;
     const engine::Ray ray = cam->ScreenPointToRay({cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f, 0});
-    auto hit = engine::Physics::Raycast(ray.origin, ray.direction);
-    return hit && hit->collider == _selectionCollider.Get();
+    const engine::Collider* target = _selectionCollider.Get();
+    return SightRay::MeetsFirst(ray, [target](const engine::Collider* c) { return c == target; });
 }
 
 bool CrystalBox::IsCarriedByPlayer() const {

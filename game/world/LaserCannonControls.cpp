@@ -1,5 +1,3 @@
-#include <limits>
-
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -7,6 +5,7 @@
 #include "game/effects/MaterialSlots.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
+#include "game/input/SightRay.h"
 #include "game/input/TapManager.h"
 #include "game/ui/CustomCursor.h"
 #include "game/ui/GameGUI.h"
@@ -60,14 +59,12 @@ void LaserCannon::OnTapped(engine::Vector3 screenPosition) {
     if (RayHitsMe(screenPosition)) ActivateControls();
 }
 
-// Zones are invisible and do not stand in the way: only what the player sees can hide the cannon.
 bool LaserCannon::RayHitsMe(const engine::Vector3& screenPoint) const {
     engine::Camera* cam = engine::Camera::main();
-    if (!cam || !_myCollider) return false;
-    const engine::Ray ray = cam->ScreenPointToRay(screenPoint);
-    auto hit = engine::Physics::Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
-                                        engine::kDefaultRaycastLayers, false);
-    return hit && hit->collider == _myCollider.Get();
+    const engine::Collider* target = _myCollider.Get();
+    if (!cam || !target) return false;
+    return SightRay::MeetsFirst(cam->ScreenPointToRay(screenPoint),
+                                [target](const engine::Collider* c) { return c == target; });
 }
 
 void LaserCannon::UpdateHighlight() {

@@ -8,6 +8,7 @@
 #include "engine/rendering/Camera.h"
 #include "game/input/InputManager.h"
 #include "game/input/PlayerController.h"
+#include "game/input/SightRay.h"
 #include "game/ui/CustomCursor.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/GamepadUIController.h"
@@ -37,12 +38,11 @@ void LaserCatcher::OnTapped(engine::Vector3 screenPosition) {
 bool LaserCatcher::RayHitsMe(const engine::Vector3& screenPoint, bool solidOnly) const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
-    const engine::Ray ray = cam->ScreenPointToRay(screenPoint);
-    auto hit = engine::Physics::Raycast(ray.origin, ray.direction);
-    if (!hit || !hit->collider) return false;
-    if (solidOnly && hit->collider->isTrigger) return false;
-    return std::any_of(_myCollider.begin(), _myCollider.end(),
-                       [&](const engine::Ref<engine::Collider>& c) { return c.Get() == hit->collider; });
+    return SightRay::MeetsFirst(cam->ScreenPointToRay(screenPoint), [&](const engine::Collider* hit) {
+        if (solidOnly && hit->isTrigger) return false;
+        return std::any_of(_myCollider.begin(), _myCollider.end(),
+                           [&](const engine::Ref<engine::Collider>& c) { return c.Get() == hit; });
+    });
 }
 
 void LaserCatcher::ActivateControls() {

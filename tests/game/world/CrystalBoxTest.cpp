@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/physics/PhysicsComponents.h"
 #include "game/input/InputManager.h"
@@ -65,6 +66,24 @@ TEST_F(CrystalBoxTest, APickIsNotUndoneByTheSamePressButADropAfterAThirdOfASecon
 
 // Walking into a wall with the box: the box stops at the wall, and the player, who passes through
 // the box, walks on up to the wall itself; the box keeps up at the pivot once the player backs off.
+// Between the player and the box: an invisible zone hides nothing, so the box lights and a click takes
+// it; a pane that stops the view stops the click too.
+class CrystalBoxBehind : public CrystalBoxTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrystalBoxBehind, AClickPassesThroughAZoneButNotAPane) {
+    const bool zone = GetParam();
+    auto* between = Make("Between", {0, 1.33f, 1})->AddComponent<engine::BoxCollider>();
+    between->size = {1, 1, 0.1f};
+    between->isTrigger = zone;
+    h.RunSeconds(0.2);
+    EXPECT_EQ(box->IsSelected(), zone);
+    Click();
+    EXPECT_EQ(box->IsPicked(), zone);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoneOrPane, CrystalBoxBehind, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Zone" : "Pane"); });
+
 TEST_F(CrystalBoxTest, ThePlayerWalksFreelyWhileCarrying) {
     Make("InputManager")->AddComponent<InputManager>(); // the move keys reach the player through it
     h.RunFrames(1);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/NullDevice.h"
 #include "engine/rendering/Camera.h"
 #include "game/input/IPickable.h"
@@ -90,6 +91,29 @@ TEST_F(CatcherControls, CarryingAnItemKeepsTheControlsButStayingMarksThePlayerIn
     catcher->OnTapped(ScreenCentre());
     EXPECT_TRUE(catcher->ControlsActive()) << "a tap on the head with empty hands";
 }
+
+// In the zone with empty hands, a click on the head takes the controls: an invisible zone between the
+// eyes and the head hides nothing, a pane hides the head.
+class CatcherBehind : public CatcherControls, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CatcherBehind, AClickOnTheHeadPassesThroughAZoneButNotAPane) {
+    const bool zone = GetParam();
+    players->SetPickedItem(Make("Crystal")->AddComponent<CarriedCrystal>());
+    StepIn();
+    players->SetPickedItem(nullptr);
+    ASSERT_FALSE(catcher->ControlsActive());
+    const engine::Vector3 eyes = view->position();
+    auto* between = Make("Between")->AddComponent<engine::BoxCollider>();
+    between->transform()->SetPosition({eyes.x, eyes.y, 4});
+    between->size = {1, 1, 0.1f};
+    between->isTrigger = zone;
+    Frame([](engine::InputState& s) { s.InjectMouseButton(0, true); });
+    Frame([](engine::InputState& s) { s.InjectMouseButton(0, false); });
+    EXPECT_EQ(catcher->ControlsActive(), zone);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoneOrPane, CatcherBehind, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Zone" : "Pane"); });
 
 TEST_F(CatcherControls, ReleasingWhileTheOverlayIsGoneDoesNotFail) {
     StepIn();
