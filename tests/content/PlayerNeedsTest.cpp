@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/effects/MeshColorLerp.h"
 #include "game/levels/LevelBase.h"
 #include "game/puzzles/PuzzleBase.h"
 #include "game/puzzles/PuzzleButtons.h"
@@ -69,7 +70,15 @@ protected:
     static void CheckStones(PuzzleBase* p, std::vector<std::string>& findings) {
         const std::vector<StoneButton>* stones = nullptr;
         if (auto* b = dynamic_cast<PuzzleButtons*>(p)) stones = &b->buttons;
-        if (auto* b = dynamic_cast<PuzzleSequence*>(p)) stones = &b->buttons;
+        if (auto* b = dynamic_cast<PuzzleSequence*>(p)) {
+            stones = &b->buttons;
+            // A wrong press resets the station's glow to its start colour: that must be the board's look.
+            MeshColorLerp* glow = b->_colorSuccessEffect.Get();
+            engine::MeshRenderer* board = glow ? glow->_renderer.Get() : nullptr;
+            engine::Material* m = board ? board->material() : nullptr;
+            if (m && !Near(m->GetColor(glow->_materialProperty), glow->_from))
+                findings.push_back(NameOf(p) + ": a wrong press leaves its board in another colour");
+        }
         if (auto* b = dynamic_cast<PuzzleButtonsLaser*>(p)) stones = &b->buttons;
         if (!stones) return;
         for (const StoneButton& stone : *stones) {

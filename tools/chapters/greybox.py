@@ -269,7 +269,8 @@ def sequence_station(obj_id, name, position, linker, ids, rotation=None):
     objs = panel(obj_id, name, "PuzzleSequence", fields, position, rotation)
     for o in objs:
         if o["id"] == obj_id + "Display":
-            o["components"].append(colour_lerp(obj_id + "Display", [0.5, 0.5, 0.5, 1], [0.7, 1, 0.8, 1]))
+            # The glow starts from the board's own colour, to which a wrong press returns it.
+            o["components"].append(colour_lerp(obj_id + "Display", [0.9, 0.45, 0.15, 1], [0.7, 1, 0.8, 1]))
     objs.append(touch_canvas(cv, obj_id, 400))
     for i, sid in enumerate(ids):
         y = ((len(ids) - 1) / 2 - i) * step
