@@ -72,7 +72,11 @@ void PuzzleSequence::CheckCompleted() {
 }
 
 bool PuzzleSequence::AllDown() const {
-    return std::all_of(buttons.begin(), buttons.end(), [](const StoneButton& b) { return b.IsPressed(); });
+    // Landed, not only pressed: a stone still on its way down has yet to report its press, and leaving
+    // first would freeze it there (stones travel only in view), so the press that completes the order
+    // would never count. Travel takes frames, the leave takes seconds: at a low frame rate it happened.
+    return std::all_of(buttons.begin(), buttons.end(),
+                       [](const StoneButton& b) { return b.IsPressed() && !b.isAnimating; });
 }
 
 engine::Routine PuzzleSequence::IE_ExitDelayed() {

@@ -19,7 +19,9 @@ namespace {
 // "in view" by the test itself, and leaves without a camera pan.
 class SequencePuzzle : public ::testing::Test {
 protected:
-    SequencePuzzle() { Load(""); }
+    explicit SequencePuzzle(double frameStep = 1.0 / 60.0) : h(engine::testing::Harness::Options{frameStep}) {
+        Load("");
+    }
     void Load(const std::string& overrides) {
         h.LoadSceneJson(
             R"({"objects": [{"id": "s", "name": "Stations", "prefab": "prefabs/puzzles/SequenceStations.json")" +
@@ -99,6 +101,26 @@ TEST_F(SequencePuzzle, AStationWithAllItsStonesDownLeavesHalfASecondLater) {
     h.RunSeconds(0.2);
     EXPECT_FALSE(b->IsActive()) << "left although the order is not complete";
     EXPECT_EQ(linker->_activeSequence, std::vector<int>{3});
+}
+
+// At 20 frames a second a stone takes nearly a second to land: longer than the half second after which
+// a station whose stones are all down is left.
+class SequencePuzzleAtALowFrameRate : public SequencePuzzle {
+protected:
+    SequencePuzzleAtALowFrameRate() : SequencePuzzle(1.0 / 20.0) {}
+};
+
+TEST_F(SequencePuzzleAtALowFrameRate, TheLastStonePressedBeforeTheOtherLandsStillCompletesTheOrder) {
+    linker->_sequence = {1, 2};
+    View(a);
+    Press(a, 1, false);
+    h.RunSeconds(0.6);
+    Press(a, 2, false); // the first is still on its way down
+    EXPECT_TRUE(h.RunUntil([&] { return sequenceDone == 1; }, 60)) << "the second press never counts";
+    EXPECT_TRUE(a->IsCompleted());
+    h.RunSeconds(1.1);
+    EXPECT_EQ(completedA, 1);
+    EXPECT_FALSE(a->IsActive());
 }
 
 TEST_F(SequencePuzzle, AWrongPressAtTheLastPositionResetsEveryStation) {
