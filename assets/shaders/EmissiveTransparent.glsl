@@ -1,7 +1,9 @@
-// Self-lit like Emissive and blended by alpha, for glowing things that fade away (energy gates).
+// Self-lit like Emissive and blended by alpha, for glowing things that fade away (energy gates). It
+// writes depth, so that see-through things drawn after it (world canvases) do not show through it
+// while it stands; what has faded away should no longer be drawn.
 #queue transparent
 #blend srcalpha oneminussrcalpha
-#zwrite off
+#zwrite on
 #include "include/Surface.glsl"
 uniform float _Emission = 1.0;
 

@@ -49,12 +49,18 @@ engine::Routine Gate::IE_Open(float delay, float audioDelay, AudioItem audioItem
     } else {
         co_await engine::WaitForSeconds(OpenWithoutFade);
     }
-    _isOpened = true;
-    if (myCollider) myCollider->SetEnabled(false);
+    Vanish();
 }
 
 void Gate::SetOpened() {
+    SceneColor::Set(myRenderer.Get(), 0, engine::Color{1, 1, 1, 0});
+    Vanish();
+}
+
+void Gate::Vanish() {
     _isOpened = true;
     if (myCollider) myCollider->SetEnabled(false);
-    SceneColor::Set(myRenderer.Get(), 0, engine::Color{1, 1, 1, 0});
+    // The glow writes depth so that nothing behind the closed gate shows through it; once clear it
+    // would still hide what lies behind, so the open gate is not drawn at all.
+    if (myRenderer) myRenderer->SetEnabled(false);
 }

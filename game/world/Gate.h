@@ -28,6 +28,8 @@ public:
 private:
     engine::Routine IE_Open(float delay, float audioDelay, AudioItem audioItem, bool withCamera,
                             float cameraLookDuration);
+    // Open: no longer blocking nor drawn.
+    void Vanish();
 
     bool _isOpened = false;
     engine::Ref<engine::MeshRenderer> myRenderer;

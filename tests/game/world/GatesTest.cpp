@@ -77,6 +77,7 @@ TEST_F(GateTest, AnEnergyGateFadesOrWaitsThenStopsBlocking) {
         if (r) {
             EXPECT_NEAR(halfway, 0.5f, 0.2f) << c.name;
             ExpectColor(SceneColor::Get(r, 0), {1, 1, 1, 0}, c.name);
+            EXPECT_FALSE(r->enabled()) << c.name << ": the open gate is still drawn";
         }
         go->SetActive(false);
     }
@@ -91,6 +92,7 @@ TEST_F(GateTest, AnEnergyGateRestoresOpenAtOnce) {
     EXPECT_TRUE(gate->IsOpened());
     EXPECT_FALSE(collider->enabled());
     ExpectColor(SceneColor::Get(r, 0), {1, 1, 1, 0});
+    EXPECT_FALSE(r->enabled()) << "the open gate is still drawn";
     EXPECT_EQ(CountSound("gateOpen"), 0);
 }
 
