@@ -1,8 +1,9 @@
 // What a player needs of each chapter's objects: every puzzle can be aimed at and has a pointer surface
 // for each control, visible cells and coloured end points, and a help desk where its kind offers help;
-// every portal camera draws into a texture that a surface shows; every hint shows something and calls
-// back; with the pad, a panel's prompt bar covers none of its buttons; a catcher that passes no beam on
-// takes no one into a close-up.
+// push stones and sequence boards look after a release or a reset as they did before; every push-stone
+// board's pattern shows somewhere in the chapter; every portal camera draws into a texture that a
+// surface shows; every hint shows something and calls back; with the pad, a panel's prompt bar covers
+// none of its buttons; a catcher that passes no beam on takes no one into a close-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
