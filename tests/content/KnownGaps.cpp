@@ -3,15 +3,8 @@
 #include <gtest/gtest.h>
 
 const std::vector<KnownGap>& KnownGaps() {
-    // Findings expected until their content is filled, each with why.
-    static const std::vector<KnownGap> gaps = {
-        {"Chapter4", "stone patterns", "caveButtons PuzzleButtons: its pattern shows nowhere",
-         "the cave's memory lines loop the pattern on their display; the stones name no pattern board"},
-        {"Chapter4", "stone patterns", "gate3Buttons PuzzleButtons: its pattern shows nowhere",
-         "the third gate's stones have no pattern board yet"},
-        {"Chapter7", "stone patterns", "bridgeStones PuzzleButtons: its pattern shows nowhere",
-         "the bridge stones have no pattern board yet"},
-    };
+    // Findings expected until their content is filled, each with why; none is left.
+    static const std::vector<KnownGap> gaps = {};
     return gaps;
 }
 

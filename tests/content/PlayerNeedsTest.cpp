@@ -20,6 +20,7 @@
 #include "game/puzzles/PuzzleButtonsHelper.h"
 #include "game/puzzles/PuzzleButtonsLaser.h"
 #include "game/puzzles/PuzzleConnect.h"
+#include "game/puzzles/PuzzleFlashLine.h"
 #include "game/puzzles/PuzzleLines.h"
 #include "game/puzzles/PuzzleOneLine.h"
 #include "game/puzzles/PuzzleSequence.h"
@@ -182,14 +183,28 @@ TEST_P(PlayerNeedsTest, EveryPuzzleCanBeAimedAtAndPlayed) {
 }
 
 // A push-stone board is solved by a pattern that nothing on the board shows: the chapter must show it
-// somewhere, on the pattern board the stones name, one part for each stone to press.
+// somewhere, on the pattern board the stones name, one part for each stone to press, or else on a
+// display-only memory grid of the board's size whose looped lines pass over exactly those stones.
 TEST_P(PlayerNeedsTest, EveryPushStoneBoardsPatternShowsInTheChapter) {
+    const std::vector<PuzzleFlashLine*> memoryGrids = All<PuzzleFlashLine>();
+    const auto loopedOnADisplay = [&](const PuzzleButtons& board) {
+        return std::any_of(memoryGrids.begin(), memoryGrids.end(), [&](const PuzzleFlashLine* grid) {
+            if (!grid->_onlyDisplay || size_t(grid->gridWidth) * size_t(grid->gridWidth) != board.code.size())
+                return false;
+            std::vector<bool> drawn(board.code.size(), false);
+            for (const FlashSequence& sequence : grid->_sequences)
+                for (const FlashSegment& line : sequence.Segments)
+                    for (int cell : line.Sequence)
+                        if (cell >= 0 && size_t(cell) < drawn.size()) drawn[size_t(cell)] = true;
+            return drawn == board.code;
+        });
+    };
     std::vector<std::string> findings;
     for (PuzzleButtons* board : All<PuzzleButtons>()) {
         const std::string name = NameOf(board);
         const PuzzleButtonsHelper* shown = board->puzzleButtonsHelper.Get();
         if (!shown) {
-            findings.push_back(name + ": its pattern shows nowhere");
+            if (!loopedOnADisplay(*board)) findings.push_back(name + ": its pattern shows nowhere");
             continue;
         }
         const size_t pressed = std::count(board->code.begin(), board->code.end(), true);

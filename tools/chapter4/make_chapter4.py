@@ -83,9 +83,10 @@ def falling(parts, oid):
         {"type": "Rigidbody", "mass": 4, "isKinematic": True}]}] + parts[at:]
 
 
-def stones_board(oid, pos, code=None, fall=False):
-    """Push stones on the greybox board, pressed through their squares; code sets the pattern."""
-    parts = g.buttons(oid, "ButtonsDiagonal4", pos)
+def stones_board(oid, pos, code=None, fall=False, pattern=None):
+    """Push stones on the greybox board, pressed through their squares; code sets the pattern and pattern
+    names the board that shows it."""
+    parts = g.buttons(oid, "ButtonsDiagonal4", pos, pattern=pattern)
     if code is not None:
         part(oid, parts)["components"][-1]["code"] = code
     return add(falling(parts, oid) if fall else parts)
@@ -241,7 +242,10 @@ add(g.slots("gate3Lock", [-4, 0, 57], code="3725"))
 # The code is shown on a board by gate 3.
 add(g.code_display("gate3LockCode", [-9, 0, 62]))
 view("gate3CodeView", [-9, 2, 58.5], [-9, 1.5, 62])
-stones_board("gate3Buttons", [4, 0, 57], [i in (0, 5, 10, 15, 3, 12) for i in range(16)])
+GATE3_STONES = [i in (0, 5, 10, 15, 3, 12) for i in range(16)]
+stones_board("gate3Buttons", [4, 0, 57], GATE3_STONES, pattern="gate3Pattern")
+# The stones to press show on the gate's wall, between the stones and the memory line.
+add(g.stones_pattern("gate3Pattern", "ButtonsDiagonal4", [6.5, 0, 62.7], code=GATE3_STONES))
 puzzle_prefab("gate3FL", "FlashLine5", [9, 0, 57])
 catcher("gate3Relay", "Gate3Relay", [-14, 0, 56], fired=True)
 catcher("gate3Catcher", "Gate3Catcher", [-14, 0, 61], fired=True)
@@ -306,9 +310,9 @@ CHAPTER4_ART = [[-12, 0, 4], [15, 0, 30], [-10, 0, 89]]
 add(g.art_boards("art", 4, CHAPTER4_ART))
 
 # ---- Hints, checkpoints and the level script ----
-# Each hint looks at what its step needs: the cave's stones, the three catchers, gate 3's stones and the
-# lock's code.
-add(g.hints("hint", ["caveButtonsCam", "lookCatcher1", "lookCatcher2", "lookCatcher3", "gate3ButtonsCam",
+# Each hint looks at what its step needs: the cave's stones, the three catchers, the pattern of gate 3's
+# stones and the lock's code.
+add(g.hints("hint", ["caveButtonsCam", "lookCatcher1", "lookCatcher2", "lookCatcher3", "gate3PatternCam",
                      "gate3CodeView"]))
 checkpoints = [(0, 18), (0, 31), (0, 50), (0, 60), (0, 74), (0, 66), (-6, 92), (6, 92), (3, 102.5)]
 for i, (x, z) in enumerate(checkpoints):

@@ -191,7 +191,9 @@ def bridge_side(o, towers):
     """Tower 2 and the push stones; the bridge over the water to the second gate's stations, and the
     portal pair across the water beside it."""
     one_tier_tower(o, towers, "tower2", 16, 46, ["Lines4", "Lines5", "Lines4Hook", "Lines3"], 6, 38)
-    o += g.buttons("bridgeStones", "ButtonsDiagonal4", [-14, 0, 42])
+    o += g.buttons("bridgeStones", "ButtonsDiagonal4", [-14, 0, 42], pattern="bridgePattern")
+    # Beside the stones, on the side away from the portal, the stones they want.
+    o += g.stones_pattern("bridgePattern", "ButtonsDiagonal4", [-17.5, 0, 42])
     o.append(view("bridgePuzzleLook", [-14, 3, 36]))
     o.append(view("bridgeLook", [0, 4, 44]))
     o += cross_wall("wall3", 52, (-2, 2))

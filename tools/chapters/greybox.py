@@ -230,11 +230,12 @@ def buttons(obj_id, prefab, position, rotation=None, pattern=None):
     return panel(obj_id, obj_id, "PuzzleButtons", fields, position, rotation) + objs
 
 
-def stones_pattern(obj_id, prefab, position, rotation=None):
+def stones_pattern(obj_id, prefab, position, rotation=None, code=None):
     """Where a push-stone board's pattern shows: a slab of the board's places with a glowing peg out of
     each place the pattern presses, at eye height, its face along -z, and a camera target before it for
-    the hint that leads there. The board names it as its puzzleButtonsHelper."""
-    code = prefab_component(prefab, "PuzzleButtons")["code"]
+    the hint that leads there. The board names it as its puzzleButtonsHelper; code is the board's own
+    pattern where the scene sets one in place of the prefab's."""
+    code = code if code is not None else prefab_component(prefab, "PuzzleButtons")["code"]
     side = int(round(len(code) ** 0.5))
     step = 0.3
     pegs = [i for i, pressed in enumerate(code) if pressed]
