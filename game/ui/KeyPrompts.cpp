@@ -5,6 +5,7 @@
 #include "game/puzzles/PuzzleBase.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/HintButton.h"
+#include "game/world/LaserCannon.h"
 
 TARNEL_REGISTER(KeyPrompts, engine::Behaviour) {
     t.Field("_text", &KeyPrompts::_text);
@@ -19,6 +20,9 @@ std::string KeyPrompts::Current() {
         if (puzzle->isShowingHelpDesk && puzzle->helpButtonGO && puzzle->helpButtonGO->activeInHierarchy())
             terms.push_back("prompts/help");
         if (puzzle->isAbleToExit) terms.push_back("prompts/leave");
+    } else if (LaserCannon* cannon = LaserCannon::InSight()) {
+        terms.push_back("prompts/fire");
+        if (cannon->_isAbleToExit) terms.push_back("prompts/leave");
     } else if (HintButton* hint = HintButton::Instance(); hint && hint->IsOffered()) {
         terms.push_back("prompts/hint");
     }

@@ -4,8 +4,8 @@
 #include "engine/ui/Text.h"
 
 // The keys for what the pointer cannot reach with keyboard and mouse, at the foot of the screen:
-// leaving a puzzle view and taking its help desk's help, and in first person, where the pointer is
-// locked, asking for the hint on offer.
+// leaving a puzzle view and taking its help desk's help, firing and leaving the laser cannon's sight,
+// and in first person, where the pointer is locked, asking for the hint on offer.
 class KeyPrompts : public engine::Behaviour {
     TARNEL_OBJECT(KeyPrompts)
 public:

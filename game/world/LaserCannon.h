@@ -103,6 +103,8 @@ public:
     void OnTapped(engine::Vector3 screenPosition);
     void OnExitClicked();
     bool ControlsActive() const { return _controlsActive; }
+    // The cannon whose sight the player looks through and steers; none in first person.
+    static LaserCannon* InSight();
 
 private:
     void Turn();

@@ -90,12 +90,25 @@ void LaserCannon::SetZonesEnabled(bool state) {
         if (engine::Collider* c = zone.Get()) c->SetEnabled(state);
 }
 
+namespace {
+engine::Ref<LaserCannon>& LastTaken() {
+    static engine::Ref<LaserCannon> cannon;
+    return cannon;
+}
+} // namespace
+
+LaserCannon* LaserCannon::InSight() {
+    LaserCannon* cannon = LastTaken().Get();
+    return cannon && cannon->IsActive && cannon->_controlsActive ? cannon : nullptr;
+}
+
 void LaserCannon::ActivateControls() {
     // Entering again would take the sight's pose for the one to return to.
     if (IsActive) return;
     if (PlayerController* player = PlayerController::Instance(); player && player->IsHoldingItem()) return;
     IsActive = true;
     _controlsActive = true;
+    LastTaken() = this;
     SetHighlighted(false);
     SetZonesEnabled(true);
     if (_crossEffect) _crossEffect->LerpColor(true, 0, false, true);

@@ -20,6 +20,7 @@
 #include "game/puzzles/PuzzleConnect.h"
 #include "game/puzzles/PuzzleStone.h"
 #include "game/puzzles/PuzzleSymbol.h"
+#include "game/ui/KeyPrompts.h"
 #include "game/world/ActionTrigger.h"
 #include "game/world/AppleSpawner.h"
 #include "game/world/CrystalBox.h"
@@ -200,6 +201,11 @@ TEST_F(Chapter6Playthrough, TheArrivalThePlateAndTheCannonsFirstShot) {
     EXPECT_FALSE(level->_outPortalCollider->activeSelf()) << "the portal closes behind the player";
     ASSERT_TRUE(RunUntil([&] { return Saved("laser1"); }, 5)) << "the plate does not wake the cannon";
     TakeCannon(Cannon(), "toCannon");
+    // In the sight nothing on screen fires or leaves for the mouse; the prompt names the keys.
+    bot->Frames(1);
+    KeyPrompts* prompts = h->engine().FindObjectOfType<KeyPrompts>();
+    ASSERT_NE(prompts, nullptr);
+    EXPECT_EQ(prompts->_text->text.rfind("Click or Space: fire", 0), 0u) << prompts->_text->text;
     // The red apple grows on its spot once the cannon is taken.
     engine::Transform* spot = level->_apples1->_redSpawns.front().Get();
     ASSERT_TRUE(RunUntil([&] { return spot->childCount() > 0; }, 5)) << "no red apple comes";
