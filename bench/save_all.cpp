@@ -72,29 +72,73 @@ void BM_SaveAllCipherAndJson(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAllCipherAndJson)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveAllWithFlush(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
+// The two halves of the figure above, to tell which of them moves.
+void BM_SaveAllJsonText(benchmark::State& state) {
+    SaveData data = FullRecord();
+    for (auto _ : state) {
+        std::string json = WriteSaveDataJson(data);
+        benchmark::DoNotOptimize(json);
     }
-    std::filesystem::path folder = pattern;
-    {
-        engine::KeyValueStore store;
-        store.Open(folder / RecordStorage::FileName);
-        RecordStorage::Use(&store);
-        engine::Engine engine;
-        engine::Scene* scene = engine.CreateScene("MainMenu");
-        engine.ActivateScene(scene);
-        auto* settings = engine::GameObject::Create("GameSettings", scene)->AddComponent<GameSettings>();
+}
+BENCHMARK(BM_SaveAllJsonText)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveAllCipher(benchmark::State& state) {
+    const std::string json = WriteSaveDataJson(FullRecord());
+    for (auto _ : state) {
+        auto krypto = AESKrypto::Create();
+        std::string key = krypto->Encrypt(GameSettings::SaveDataKey);
+        std::string value = AESKrypto::Create()->Encrypt(json);
+        benchmark::DoNotOptimize(key);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_SaveAllCipher)->Unit(benchmark::kMicrosecond);
+
+// The host scene's settings component over a store in a temporary folder of its own.
+class SettingsWithStore {
+public:
+    SettingsWithStore() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarnel-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        store_.Open(folder_ / RecordStorage::FileName);
+        RecordStorage::Use(&store_);
+        engine::Scene* scene = engine_.CreateScene("MainMenu");
+        engine_.ActivateScene(scene);
+        settings = engine::GameObject::Create("GameSettings", scene)->AddComponent<GameSettings>();
         settings->saveData = FullRecord();
-        bool ok = true;
-        for (auto _ : state)
-            ok = settings->SaveAll() && ok;
-        if (!ok) state.SkipWithError("a save failed");
-        RecordStorage::Use(nullptr);
     }
-    std::filesystem::remove_all(folder);
+    ~SettingsWithStore() {
+        RecordStorage::Use(nullptr);
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+
+    GameSettings* settings = nullptr;
+
+private:
+    std::filesystem::path folder_;
+    engine::KeyValueStore store_;
+    engine::Engine engine_;
+};
+
+// What a save costs the processor before the flush: the record's text, enciphered into the store.
+void BM_SaveAllBeforeFlush(benchmark::State& state) {
+    SettingsWithStore fixture;
+    if (!fixture.settings) return state.SkipWithError("no temporary folder");
+    bool ok = true;
+    for (auto _ : state)
+        ok = fixture.settings->StoreAll() && ok;
+    if (!ok) state.SkipWithError("a save failed");
+}
+BENCHMARK(BM_SaveAllBeforeFlush)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveAllWithFlush(benchmark::State& state) {
+    SettingsWithStore fixture;
+    if (!fixture.settings) return state.SkipWithError("no temporary folder");
+    bool ok = true;
+    for (auto _ : state)
+        ok = fixture.settings->SaveAll() && ok;
+    if (!ok) state.SkipWithError("a save failed");
 }
 BENCHMARK(BM_SaveAllWithFlush)->Unit(benchmark::kMicrosecond);
 

@@ -50,6 +50,26 @@ public:
     }
     void Integer(int64_t v);
     void Unsigned(uint64_t v);
+    // "[1,2,3]". A record's puzzle grids are most of its text, so the digits are gathered in a local
+    // buffer and appended a block at a time instead of a character at a time.
+    template <class T> void IntegerList(const std::vector<T>& values) {
+        char block[256];
+        char* at = block;
+        *at++ = '[';
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (at > block + sizeof block - 24) {
+                out_.append(block, at);
+                at = block;
+            }
+            if (i) *at++ = ',';
+            if (static_cast<std::make_unsigned_t<T>>(values[i]) < 10)
+                *at++ = static_cast<char>('0' + values[i]);
+            else
+                at = std::to_chars(at, block + sizeof block, values[i]).ptr;
+        }
+        *at++ = ']';
+        out_.append(block, at);
+    }
     // Any value, through the library's own writer.
     void Value(const Json& j);
 
@@ -267,12 +287,16 @@ template <class T> struct FieldCodec<std::vector<T>> {
         return out;
     }
     static void WriteText(const std::vector<T>& v, SaveContext& ctx, JsonTextWriter& out) {
-        out.Put('[');
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (i) out.Put(',');
-            WriteJsonText(static_cast<const T&>(v[i]), ctx, out);
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            out.IntegerList(v);
+        } else {
+            out.Put('[');
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (i) out.Put(',');
+                WriteJsonText(static_cast<const T&>(v[i]), ctx, out);
+            }
+            out.Put(']');
         }
-        out.Put(']');
     }
 };
 
@@ -344,13 +368,21 @@ template <Record T> struct FieldCodec<T> {
         return out;
     }
     static void WriteText(const T& v, SaveContext& ctx, JsonTextWriter& out) {
+        // Each field's key with its quotes, its colon and the comma before it, written out once.
+        static const std::vector<std::string> keys = [] {
+            std::vector<std::string> texts;
+            for (auto& f : Fields()) {
+                std::string& text = texts.emplace_back(texts.empty() ? "" : ",");
+                JsonTextWriter key(text);
+                key.Key(f.name);
+            }
+            return texts;
+        }();
         out.Put('{');
-        bool first = true;
-        for (auto& f : Fields()) {
-            if (!first) out.Put(',');
-            first = false;
-            out.Key(f.name);
-            f.writeText(&v, ctx, out);
+        const auto& fields = Fields();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            out.Literal(keys[i]);
+            fields[i].writeText(&v, ctx, out);
         }
         out.Put('}');
     }

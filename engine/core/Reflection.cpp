@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Assets.h"
 #include "engine/math/Math.h"
@@ -34,6 +35,15 @@ void JsonTextWriter::String(std::string_view text) {
     const bool plain = std::all_of(text.begin(), text.end(),
                                    [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
     if (!plain) return Value(Json(text));
+    // Most texts are short keys and names: one append instead of three.
+    char quoted[64];
+    if (text.size() + 2 <= sizeof quoted) {
+        quoted[0] = '"';
+        std::memcpy(quoted + 1, text.data(), text.size());
+        quoted[text.size() + 1] = '"';
+        out_.append(quoted, text.size() + 2);
+        return;
+    }
     out_.push_back('"');
     out_.append(text);
     out_.push_back('"');

@@ -3,6 +3,9 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -15,18 +18,31 @@ bool IsAlphabet(char c) {
 } // namespace
 
 std::string Base64Encode(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    // EVP_EncodeBlock takes an int length; feed it in chunks that are a multiple of 3 bytes.
-    constexpr size_t chunk = 3 * (1u << 20);
-    size_t written = 0;
-    for (size_t at = 0; at < bytes.size(); at += chunk) {
-        size_t n = std::min(chunk, bytes.size() - at);
-        written +=
-            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
-                            reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(n));
+    // The record is enciphered and encoded on every save; the library's encoder takes a table look-up
+    // and a store per character, this one a look-up and a store per two.
+    static constexpr auto pairs = [] {
+        constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::array<std::array<char, 2>, 4096> table{};
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = {alphabet[i >> 6], alphabet[i & 63]};
+        return table;
+    }();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    std::string out(4 * ((n + 2) / 3), '=');
+    char* o = out.data();
+    size_t i = 0;
+    for (; i + 3 <= n; i += 3, o += 4) {
+        const uint32_t group = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
+        std::memcpy(o, pairs[group >> 12].data(), 2);
+        std::memcpy(o + 2, pairs[group & 4095].data(), 2);
     }
-    out.resize(written);
+    if (i < n) {
+        // One or two bytes left: their group is written as far as they reach, the rest stays padding.
+        const uint32_t group = uint32_t{in[i]} << 16 | (i + 1 < n ? uint32_t{in[i + 1]} << 8 : 0);
+        std::memcpy(o, pairs[group >> 12].data(), 2);
+        if (i + 1 < n) o[2] = pairs[group & 4095][0];
+    }
     return out;
 }
 

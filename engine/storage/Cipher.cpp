@@ -20,6 +20,18 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
+struct CipherFree {
+    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
+};
+
+// EVP_aes_256_cbc() makes the library look the cipher up by name among its providers on every
+// initialisation; fetched once, the look-up is paid once per run.
+const EVP_CIPHER* Aes256Cbc() {
+    static const std::unique_ptr<EVP_CIPHER, CipherFree> fetched(
+        EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
+    return fetched ? fetched.get() : EVP_aes_256_cbc();
+}
+
 } // namespace
 
 const char* ToString(DecryptError error) {
@@ -63,7 +75,7 @@ std::string Cipher::Encrypt(std::string_view plain) const {
     std::string out(plain.size() + IvSize, '\0');
     int length = 0, last = 0;
     auto* dest = reinterpret_cast<unsigned char*>(out.data());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_.data(), iv_.data()) != 1 ||
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), Aes256Cbc(), nullptr, key_.data(), iv_.data()) != 1 ||
         EVP_EncryptUpdate(ctx.get(), dest, &length, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), dest + length, &last) != 1) {
@@ -79,7 +91,7 @@ DecryptResult Cipher::Decrypt(std::string_view cipherText) const {
         cipherText.size() > static_cast<size_t>(INT_MAX))
         return {std::nullopt, DecryptError::BadLength};
     Context ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_.data(), iv_.data()) != 1)
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), Aes256Cbc(), nullptr, key_.data(), iv_.data()) != 1)
         return {std::nullopt, DecryptError::Internal};
     std::string out(cipherText.size() + IvSize, '\0');
     int length = 0, last = 0;

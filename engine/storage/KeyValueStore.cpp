@@ -172,7 +172,12 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
         Log::Error("Store: refused a key or value that is not UTF-8 text");
         return false;
     }
-    entries_[std::string(key)] = std::string(value);
+    // A value written again (the record, on every save) reuses the old one's memory.
+    Json& entry = entries_[std::string(key)];
+    if (entry.is_string())
+        entry.get_ref<std::string&>().assign(value);
+    else
+        entry = std::string(value);
     return true;
 }
 

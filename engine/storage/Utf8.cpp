@@ -1,5 +1,8 @@
 #include "engine/storage/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace engine {
 
 bool IsValidUtf8(std::string_view text) {
@@ -7,6 +10,15 @@ bool IsValidUtf8(std::string_view text) {
     size_t n = text.size();
     size_t i = 0;
     while (i < n) {
+        // Stored values are mostly ASCII (Base64 above all): 32 such bytes are passed at once.
+        if (n - i >= 32) {
+            uint64_t words[4];
+            std::memcpy(words, s + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0) {
+                i += sizeof words;
+                continue;
+            }
+        }
         unsigned char c = s[i];
         if (c < 0x80) {
             ++i;

@@ -134,16 +134,20 @@ bool GameSettings::SetFloatValue(const std::string& key, float value) {
     return ec == std::errc() && SetStringValue(key, std::string(buffer, end));
 }
 
-bool GameSettings::SaveAll() {
-    engine::KeyValueStore* store = RecordStorage::Current();
-    if (!store) {
+bool GameSettings::StoreAll() {
+    if (!RecordStorage::Current()) {
         engine::Log::Error("No record store: progress is kept in memory only");
         return false;
     }
+    if (continueLevel < 0) return SetStringValue(SaveDataKey, WriteSaveDataJson(saveData));
     SaveData stored = saveData;
-    if (continueLevel >= 0) stored.currentLevel = continueLevel;
-    if (!SetStringValue(SaveDataKey, WriteSaveDataJson(stored))) return false;
-    if (!store->Flush()) {
+    stored.currentLevel = continueLevel;
+    return SetStringValue(SaveDataKey, WriteSaveDataJson(stored));
+}
+
+bool GameSettings::SaveAll() {
+    if (!StoreAll()) return false;
+    if (!RecordStorage::Current()->Flush()) {
         engine::Log::Error(
             "The record could not be written; it stays in memory and the next save tries again");
         return false;

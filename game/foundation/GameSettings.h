@@ -54,6 +54,9 @@ public:
     // Writes the whole record and flushes the store. False (logged) when it could not be written; the
     // record stays in memory and the next save tries again.
     bool SaveAll();
+    // The part of SaveAll before the flush: the record enciphered into the store. False (logged) when
+    // it could not be stored.
+    bool StoreAll();
     void LoadAll();
     // A record made as at the very first start.
     static SaveData NewSaveData();

@@ -1,6 +1,9 @@
 #include "engine/storage/Base64.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <cstdint>
 
 using namespace engine;
 
@@ -29,6 +32,23 @@ TEST(Base64, EveryByteValueRoundTripsWithoutLineBreaks) {
     std::string text = Base64Encode(bytes);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(Base64Decode(text), bytes);
+}
+
+// Every length around the three-byte groups, with both tails, as the library's own encoder writes it.
+TEST(Base64, EncodesAsTheLibraryAtEveryLength) {
+    uint32_t state = 12345;
+    std::string bytes;
+    for (size_t n = 0; n <= 200; ++n) {
+        std::string expected(4 * ((n + 2) / 3), '\0');
+        expected.resize(static_cast<size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(expected.data()),
+                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(n))));
+        const std::string text = Base64Encode(bytes);
+        EXPECT_EQ(text, expected) << n << " bytes";
+        EXPECT_EQ(Base64Decode(text), bytes) << n << " bytes";
+        state = state * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<char>(state >> 24));
+    }
 }
 
 TEST(Base64, RejectsAnythingButCanonicalText) {

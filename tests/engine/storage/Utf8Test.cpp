@@ -30,3 +30,21 @@ TEST(Utf8, AcceptsWellFormedAndRejectsMalformed) {
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(IsValidUtf8(text), valid) << testing::PrintToString(text);
 }
+
+// Long runs of ASCII are passed several bytes at a time: a bad or cut-short form is still found at
+// every place in a long text, and a good one is still taken.
+TEST(Utf8, LongTextsAreCheckedAtEveryPlace) {
+    const std::pair<std::string, bool> forms[] = {
+        {"\xc3\xa9", true}, {"\xe2\x82\xac", true}, {"\xf0\x9f\x99\x82", true},
+        {"\xff", false},    {"\x80", false},        {"\xed\xa0\x80", false},
+    };
+    for (const auto& [form, valid] : forms)
+        for (size_t at = 0; at <= 40; ++at) {
+            std::string text(at, 'a');
+            text += form;
+            text.append(40 - at, 'b');
+            EXPECT_EQ(IsValidUtf8(text), valid) << testing::PrintToString(form) << " after " << at;
+        }
+    for (size_t at = 0; at <= 40; ++at)
+        EXPECT_FALSE(IsValidUtf8(std::string(at, 'a') + "\xe2\x82")) << "cut short after " << at;
+}

@@ -2,6 +2,8 @@
 
 #include "game/foundation/SaveDataJson.h"
 
+#include <limits>
+
 namespace {
 
 const char* const kNewRecord =
@@ -103,6 +105,12 @@ TEST(SaveDataJson, TextIsTheCompactDumpOfTheRecordsTree) {
                          "broken \xff\xc3 end",
                          ""};
     data.currentLevel = -3;
+    // A grid long enough to be written in several blocks, with numbers of every width and sign.
+    std::vector<int> grid;
+    for (int i = 0; i < 300; ++i)
+        grid.push_back(i % 7 == 0 ? std::numeric_limits<int>::min() + i : (i % 2 ? 1 : -1) * i * i * i * 79);
+    grid.push_back(std::numeric_limits<int>::max());
+    (*(*data.levelsProgress)[0]->tierPuzzles)["p3t3"] = {PuzzleProgress{grid}, std::nullopt};
     for (float f : {0.0f, -0.0f, 1.0f, 0.1f, 1e-7f, 3.4e38f, -2.5e-3f, 123456.78f}) {
         data.options.sensitivity = f;
         data.options.soundVolume = f * 3;
