@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,16 @@ std::string Base64Encode(std::string_view bytes) {
     std::string out(4 * ((n + 2) / 3), '=');
     char* o = out.data();
     size_t i = 0;
+    // Two groups of three bytes from one eight-byte read while eight bytes are left to read.
+    for (; i + 8 <= n; i += 6, o += 8) {
+        uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        std::memcpy(o, pairs[word >> 52].data(), 2);
+        std::memcpy(o + 2, pairs[(word >> 40) & 4095].data(), 2);
+        std::memcpy(o + 4, pairs[(word >> 28) & 4095].data(), 2);
+        std::memcpy(o + 6, pairs[(word >> 16) & 4095].data(), 2);
+    }
     for (; i + 3 <= n; i += 3, o += 4) {
         const uint32_t group = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
         std::memcpy(o, pairs[group >> 12].data(), 2);
