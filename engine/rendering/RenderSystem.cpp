@@ -213,14 +213,27 @@ void RenderSystem::DrawScene(const Camera& camera, const CameraState& state) {
             r->visible_ = true;
         }
     }
-    std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue >= kFirstTransparentQueue) return a.depth > b.depth;
-        return a.depth < b.depth;
+    // By queue, then opaque items front to back and transparent ones back to front. Small keys are
+    // sorted rather than the items, which carry their matrices.
+    struct Order {
+        int queue;
+        float depth; // negated for transparent items
+        uint32_t item;
+    };
+    std::vector<Order> order;
+    order.reserve(items_.size());
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& item = items_[i];
+        order.push_back({item.queue, item.queue >= kFirstTransparentQueue ? -item.depth : item.depth, i});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Order& a, const Order& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.depth < b.depth;
     });
-    for (const DrawItem& item : items_)
+    for (const Order& o : order) {
+        const DrawItem& item = items_[o.item];
         for (int pass = 0; pass < item.material->PassCount(); ++pass)
             device_.DrawMesh(*item.mesh, item.submesh, *item.material, pass, item.model);
+    }
     for (const auto& pass : scenePasses_)
         pass(camera);
     LensFlare::DrawVisible(device_, camera.cullingMask, clipFromWorld, view);
