@@ -46,16 +46,18 @@ std::vector<Canvas*>& Registry() {
 
 // Lays out one rect and then its children, top down: a layout group places its children before they
 // place theirs. parent is the rect of rt's rect parent (null without one), as laid out just before.
-void LayoutTree(RectTransform& rt, const UIRect* parent) {
+// Nothing below a rect changes it once its children are reached, so it is noted as placed in the pass.
+void LayoutTree(RectTransform& rt, const UIRect* parent, uint64_t pass) {
     rt.PlaceInside(parent);
     const UIParts& parts = rt.Parts();
     if (ContentSizeFitter* fitter = parts.fitter; fitter && fitter->isActiveAndEnabled()) fitter->Fit();
     // The fitter may have changed the components; ask again.
     if (LayoutGroup* group = rt.Parts().layoutGroup; group && group->isActiveAndEnabled()) group->Arrange();
     const UIRect own = rt.RectInside(parent);
+    if (pass != 0) rt.NotePlaced(pass, own);
     for (Transform* child : rt.Children())
         if (auto* c = ObjectCast<RectTransform>(child); c && c->gameObject()->activeSelf())
-            LayoutTree(*c, &own);
+            LayoutTree(*c, &own, pass);
 }
 } // namespace
 
@@ -136,10 +138,12 @@ void Canvas::UpdateRootRect() {
     rt->sizeDelta = screen / scaleFactor_;
     Camera* camera = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.Get() : nullptr;
     if (!camera) {
-        // Overlay space is the screen in pixels.
-        rt->SetLocalPosition({screen * 0.5f, 0});
-        rt->SetLocalRotation({1, 0, 0, 0});
-        rt->SetLocalScale({scaleFactor_, scaleFactor_, scaleFactor_});
+        // Overlay space is the screen in pixels. Set only when it changed: a set makes every rect below
+        // work out its world matrix again.
+        const Vector3 position{screen * 0.5f, 0}, scale{scaleFactor_, scaleFactor_, scaleFactor_};
+        if (rt->localPosition() != position) rt->SetLocalPosition(position);
+        if (rt->localRotation() != Quaternion(1, 0, 0, 0)) rt->SetLocalRotation({1, 0, 0, 0});
+        if (rt->localScale() != scale) rt->SetLocalScale(scale);
         return;
     }
     // In front of the camera, filling its view at the plane distance.
@@ -153,15 +157,16 @@ void Canvas::UpdateRootRect() {
     rt->SetLocalScale({unit, unit, unit});
 }
 
-void Canvas::UpdateLayout() {
+void Canvas::UpdateLayout(uint64_t pass) {
     UpdateRootRect();
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    if (const RectTransform* p = rt->parentRect()) {
-        const UIRect parent = p->rect();
-        LayoutTree(*rt, &parent);
+    if (RectTransform* p = rt->parentRect()) {
+        // In a pass the rects above are placed too, so that the pass holds the whole chain.
+        const UIRect parent = pass != 0 ? p->PlaceChain(pass) : p->rect();
+        LayoutTree(*rt, &parent, pass);
     } else {
-        LayoutTree(*rt, nullptr);
+        LayoutTree(*rt, nullptr, pass);
     }
 }
 

@@ -45,7 +45,9 @@ public:
     // answer from their remembered parts.
     template <class F> static void ForEachUp(const Transform* t, F&& fn);
 
-    void UpdateLayout();
+    void UpdateLayout() { UpdateLayout(0); }
+    // The same, noting each rect as placed in this placement pass (0: none).
+    void UpdateLayout(uint64_t pass);
     // Whether this frame's late step laid the canvas out (nothing the scripts do comes after it).
     bool LaidOutThisFrame() const;
 

@@ -31,13 +31,16 @@ void Order(Transform* t, std::map<const GameObject*, int>& order, int& next) {
 
 // Pointers are cast into this frame's layout of the canvases that take them. Every canvas is laid out
 // again after the scripts' late step, so the ones without a raycaster need not be laid out here too.
-void LayOutPointerCanvases() {
+// Gives back the placement pass the layout noted its rects in.
+uint64_t LayOutPointerCanvases() {
+    const uint64_t pass = RectTransform::NewPlacementPass();
     std::vector<Ref<Canvas>> canvases(Canvas::All().begin(), Canvas::All().end());
     for (const Ref<Canvas>& c : canvases)
         if (c && c->isActiveAndEnabled() && c->isRootCanvas())
             if (auto* raycaster = c->GetComponent<GraphicRaycaster>();
                 raycaster && raycaster->isActiveAndEnabled())
-                c->UpdateLayout();
+                c->UpdateLayout(pass);
+    return pass;
 }
 
 bool InsideMasks(const GameObject& go, Vector2 screen, const Camera* camera) {
@@ -78,6 +81,10 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
+    return RaycastAll(screen, RectTransform::NewPlacementPass());
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen, uint64_t pass) const {
     struct Hit {
         RaycastResult result;
         bool overlay;
@@ -96,9 +103,14 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         Ray ray;
     };
     std::vector<Layer> layers;
+    size_t lastLayer = 0; // graphics of one canvas mostly come one after another
     auto layerOf = [&](Canvas* canvas) -> const Layer& {
-        for (const Layer& l : layers)
-            if (l.canvas == canvas) return l;
+        if (lastLayer < layers.size() && layers[lastLayer].canvas == canvas) return layers[lastLayer];
+        for (size_t i = 0; i < layers.size(); ++i)
+            if (layers[i].canvas == canvas) {
+                lastLayer = i;
+                return layers[i];
+            }
         Layer l{canvas, canvas->rootCanvas(), nullptr, nullptr, {}};
         l.camera = l.root->EventCamera();
         if (auto* raycaster = l.root->GetComponent<GraphicRaycaster>();
@@ -112,10 +124,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
             l.ray = same != layers.end() ? same->ray : l.camera->ScreenPointToRay({screen, 0});
         }
         layers.push_back(l);
+        lastLayer = layers.size() - 1;
         return layers.back();
     };
     // Nothing moves during the call: each rect is placed once, however many graphics lie below it.
-    const uint64_t pass = RectTransform::NewPlacementPass();
     for (Graphic* g : Graphic::All()) {
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
         Canvas* canvas = g->canvas();
@@ -126,11 +138,12 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         const Camera* camera = layer.camera;
         RectTransform* rt = g->rectTransform();
         Vector2 local;
-        // The point's test first: it turns most graphics away.
+        // The point's test first: it turns most graphics away, most of them by the rect alone, which a
+        // graphic's own test only narrows.
         if (!rt) continue;
-        rt->PlaceChain(pass);
+        const UIRect rect = rt->PlaceChain(pass);
         if (!rt->ScreenPointToLocalPoint(screen, camera, local, camera ? &layer.ray : nullptr, true) ||
-            !g->HitTest(local))
+            !rect.Contains(local) || !g->HitTest(local))
             continue;
         if (!CanvasGroup::BlocksRaycastsAt(*g->gameObject()) ||
             !InsideMasks(*g->gameObject(), screen, camera))
@@ -184,11 +197,17 @@ PointerEventData& EventSystem::Pointer(int id) {
 }
 
 void EventSystem::Update() {
-    LayOutPointerCanvases();
+    // The first cast meets the layout as just made; the handlers it calls may move rects before the next.
+    uint64_t laidOut = LayOutPointerCanvases();
+    auto pass = [&] {
+        const uint64_t p = laidOut != 0 ? laidOut : RectTransform::NewPlacementPass();
+        laidOut = 0;
+        return p;
+    };
     const InputState& in = Input::Current();
     for (const Touch& t : in.Touches()) {
         const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-        Process(Pointer(t.fingerId), t.position, t.phase == TouchPhase::Began, lifted, lifted);
+        Process(Pointer(t.fingerId), t.position, t.phase == TouchPhase::Began, lifted, lifted, pass());
     }
     // Fingers that vanished without a lift are let go.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
@@ -197,7 +216,7 @@ void EventSystem::Update() {
                                            [&](const Touch& t) { return t.fingerId == it->first; });
         if (!live) {
             Process(it->second, it->second.position, false, it->second.pointerPress || it->second.pointerDrag,
-                    true);
+                    true, pass());
             it = pointers_.erase(it);
         } else {
             ++it;
@@ -206,7 +225,8 @@ void EventSystem::Update() {
     for (const Touch& t : in.Touches())
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) pointers_.erase(t.fingerId);
     if (in.TouchCount() == 0)
-        Process(Pointer(-1), in.MousePosition(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), false);
+        Process(Pointer(-1), in.MousePosition(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), false,
+                pass());
     Submit(in);
 }
 
@@ -222,10 +242,11 @@ void EventSystem::Submit(const InputState& in) {
     ExecuteEvents::Execute<ISubmitHandler>(go, data, &ISubmitHandler::OnSubmit);
 }
 
-void EventSystem::Process(PointerEventData& p, Vector2 position, bool pressed, bool released, bool leaves) {
+void EventSystem::Process(PointerEventData& p, Vector2 position, bool pressed, bool released, bool leaves,
+                          uint64_t pass) {
     p.delta = position - p.position;
     p.position = position;
-    const auto hits = RaycastAll(position);
+    const auto hits = RaycastAll(position, pass);
     p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
     GameObject* over = p.pointerCurrentRaycast.gameObject.Get();
     Hover(p, over);

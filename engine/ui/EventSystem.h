@@ -196,7 +196,11 @@ public:
 
 private:
     PointerEventData& Pointer(int id);
-    void Process(PointerEventData& p, Vector2 position, bool pressed, bool released, bool leaves);
+    // RaycastAll with the rects placed in this placement pass taken as they are.
+    std::vector<RaycastResult> RaycastAll(Vector2 screenPoint, uint64_t pass) const;
+    // pass: as for RaycastAll.
+    void Process(PointerEventData& p, Vector2 position, bool pressed, bool released, bool leaves,
+                 uint64_t pass);
     void Press(PointerEventData& p);
     void Release(PointerEventData& p);
     void Drag(PointerEventData& p);

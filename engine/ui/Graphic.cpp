@@ -98,9 +98,21 @@ bool Graphic::DrawsNothing() {
     return true;
 }
 
-void Graphic::BuildQuads(std::vector<UIVertex>& quads) {
+bool Graphic::QuadRect(UIRect& out) const {
+    if (givenRect_) {
+        out = *givenRect_;
+        return true;
+    }
+    const RectTransform* rt = rectTransform();
+    if (rt) out = rt->rect();
+    return rt != nullptr;
+}
+
+void Graphic::BuildQuads(std::vector<UIVertex>& quads, const UIRect* rect) {
     quads.clear();
+    givenRect_ = rect && rectTransform() ? rect : nullptr;
     OnPopulateMesh(quads);
+    givenRect_ = nullptr;
     RefreshModifiers();
     for (const Modifier& m : modifiers_)
         if (Component* live = m.component.Get())
@@ -110,14 +122,14 @@ void Graphic::BuildQuads(std::vector<UIVertex>& quads) {
 
 void Graphic::AddQuad(std::vector<UIVertex>& quads, Vector2 lo, Vector2 hi, const Color& c, Vector2 uvLo,
                       Vector2 uvHi) {
-    quads.push_back({{lo.x, lo.y, 0}, c, {uvLo.x, uvLo.y}});
-    quads.push_back({{lo.x, hi.y, 0}, c, {uvLo.x, uvHi.y}});
-    quads.push_back({{hi.x, hi.y, 0}, c, {uvHi.x, uvHi.y}});
-    quads.push_back({{hi.x, lo.y, 0}, c, {uvHi.x, uvLo.y}});
+    quads.insert(quads.end(), {UIVertex{{lo.x, lo.y, 0}, c, {uvLo.x, uvLo.y}},
+                               UIVertex{{lo.x, hi.y, 0}, c, {uvLo.x, uvHi.y}},
+                               UIVertex{{hi.x, hi.y, 0}, c, {uvHi.x, uvHi.y}},
+                               UIVertex{{hi.x, lo.y, 0}, c, {uvHi.x, uvLo.y}}});
 }
 
 void Graphic::OnPopulateMesh(std::vector<UIVertex>& quads) {
-    if (const RectTransform* rt = rectTransform()) AddQuad(quads, rt->rect().min(), rt->rect().max(), color);
+    if (UIRect r; QuadRect(r)) AddQuad(quads, r.min(), r.max(), color);
 }
 
 namespace {
@@ -139,9 +151,8 @@ UIRect FitAspect(UIRect r, const Texture* tex) {
 } // namespace
 
 void UIImage::OnPopulateMesh(std::vector<UIVertex>& quads) {
-    const RectTransform* rt = rectTransform();
-    if (!rt) return;
-    UIRect r = rt->rect();
+    UIRect r;
+    if (!QuadRect(r)) return;
     if (preserveAspect) r = FitAspect(r, sprite.get());
     const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
     if (type == Type::Simple || amount >= 1.0f) return AddQuad(quads, r.min(), r.max(), color);
@@ -182,8 +193,8 @@ void UIImage::OnPopulateMesh(std::vector<UIVertex>& quads) {
 }
 
 void RawImage::OnPopulateMesh(std::vector<UIVertex>& quads) {
-    if (const RectTransform* rt = rectTransform())
-        AddQuad(quads, rt->rect().min(), rt->rect().max(), color, {uvRect.x, uvRect.y},
+    if (UIRect r; QuadRect(r))
+        AddQuad(quads, r.min(), r.max(), color, {uvRect.x, uvRect.y},
                 {uvRect.x + uvRect.z, uvRect.y + uvRect.w});
 }
 

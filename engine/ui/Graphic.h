@@ -54,9 +54,11 @@ public:
 
     // This frame's quads, modifiers applied.
     std::vector<UIVertex> BuildQuads();
-    // The same into quads, emptied first, so a drawing loop keeps one buffer.
-    void BuildQuads(std::vector<UIVertex>& quads);
-    // Whether a point in local space hits the graphic (its rect unless a subclass narrows it).
+    // The same into quads, emptied first, so a drawing loop keeps one buffer. rect, when given, is what
+    // rectTransform()->rect() gives, already worked out by a walk down the tree.
+    void BuildQuads(std::vector<UIVertex>& quads, const UIRect* rect = nullptr);
+    // Whether a point in local space hits the graphic: its rect, unless a subclass narrows it (never wider:
+    // pointers test the rect first).
     virtual bool HitTest(Vector2 localPoint) const;
     // Whether its quads, unbuilt, are known to be fully transparent: its colour's alpha is 0, its quads
     // take their alpha from that colour, and no mesh modifier beside it is at work.
@@ -72,6 +74,9 @@ protected:
     virtual void OnPopulateMesh(std::vector<UIVertex>& quads);
     static void AddQuad(std::vector<UIVertex>& quads, Vector2 lo, Vector2 hi, const Color& c,
                         Vector2 uvLo = {0, 0}, Vector2 uvHi = {1, 1});
+    // The rect the quads fill: the one BuildQuads was handed, else the transform's. False without a rect
+    // transform.
+    bool QuadRect(UIRect& out) const;
     // Whether every vertex alpha OnPopulateMesh makes is the colour's alpha times something, and
     // building the quads changes nothing else: then a transparent graphic need not be built to be drawn.
     virtual bool AlphaFollowsColor() const { return true; }
@@ -81,6 +86,7 @@ private:
     void RefreshModifiers();
     mutable RectTransform* rect_ = nullptr;
     mutable bool rectKnown_ = false;
+    const UIRect* givenRect_ = nullptr;
     Color tint_ = Color::White();
     // The mesh modifiers beside this graphic, found again when its object's components change.
     struct Modifier {

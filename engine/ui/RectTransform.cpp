@@ -29,19 +29,15 @@ RectTransform* RectTransform::Create(const std::string& name, Transform* parent,
     return rt;
 }
 
-RectTransform* RectTransform::parentRect() const {
+RectTransform* RectTransform::CastParent() const {
     Transform* p = parent();
-    const uint64_t id = p ? p->GetInstanceID() : 0;
-    if (id != castParentId_) {
-        castParentId_ = id;
-        castParent_ = ObjectCast<RectTransform>(p);
-    }
+    castParentId_ = p ? p->GetInstanceID() : 0;
+    castParent_ = ObjectCast<RectTransform>(p);
     return castParent_;
 }
 
-const UIParts& RectTransform::Parts() const {
+const UIParts& RectTransform::FindParts() const {
     const GameObject* go = gameObject();
-    if (partsVersion_ == go->ComponentsVersion()) return parts_;
     partsVersion_ = go->ComponentsVersion();
     parts_.canvas = nullptr;
     parts_.mask = nullptr;
@@ -70,18 +66,6 @@ UIRect RectTransform::rect() const {
         return RectInside(&parent);
     }
     return RectInside(nullptr);
-}
-
-UIRect RectTransform::RectInside(const UIRect* parent) const {
-    Vector2 size = sizeDelta;
-    if (parent) size += parent->size() * (anchorMax - anchorMin);
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
-
-Vector2 RectTransform::AnchorReference(const UIRect& parent) const {
-    const Vector2 lo = parent.min() + parent.size() * anchorMin;
-    const Vector2 hi = parent.min() + parent.size() * anchorMax;
-    return lo + (hi - lo) * pivot;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -126,8 +110,8 @@ void RectTransform::PlaceChain() {
     PlaceDown(0);
 }
 
-void RectTransform::PlaceChain(uint64_t pass) {
-    PlaceDown(pass);
+UIRect RectTransform::PlaceChain(uint64_t pass) {
+    return PlaceDown(pass);
 }
 
 uint64_t RectTransform::NewPlacementPass() {

@@ -65,9 +65,14 @@ public:
 
     // In local space, around the pivot.
     UIRect rect() const;
-    RectTransform* parentRect() const;
+    RectTransform* parentRect() const {
+        const Transform* p = parent();
+        return (p ? p->GetInstanceID() : 0) == castParentId_ ? castParent_ : CastParent();
+    }
     // Found again when the object's components change.
-    const UIParts& Parts() const;
+    const UIParts& Parts() const {
+        return partsVersion_ == gameObject()->ComponentsVersion() ? parts_ : FindParts();
+    }
     // Sets sizeDelta so the rect has this size along the axis with the current anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // The four corners in world space: lower left, upper left, upper right, lower right.
@@ -79,13 +84,23 @@ public:
     // Places the rect parents from the root down, then this one: what reading world values needs.
     void PlaceChain();
     // PlaceChain for many rects at once: a rect already placed in this pass (from NewPlacementPass) is
-    // not placed again, nor are its rect parents.
-    void PlaceChain(uint64_t pass);
+    // not placed again, nor are its rect parents. Gives back the rect.
+    UIRect PlaceChain(uint64_t pass);
     static uint64_t NewPlacementPass();
+    // Tells that a layout in this pass has placed the rect and left it with this rect (RectInside its
+    // parent's), so that PlaceChain(pass) takes it as it is.
+    void NotePlaced(uint64_t pass, const UIRect& own) {
+        placedPass_ = pass;
+        placedRect_ = own;
+    }
 
     // rect() and Place() with the parent's rect already known (null: no rect parent), so that a walk
     // down the tree works each rect out once rather than again from the root for every child.
-    UIRect RectInside(const UIRect* parent) const;
+    UIRect RectInside(const UIRect* parent) const {
+        Vector2 size = sizeDelta;
+        if (parent) size += parent->size() * (anchorMax - anchorMin);
+        return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    }
     void PlaceInside(const UIRect* parent);
 
     // A screen point (pixels, origin lower left) in this rect's local plane, seen through camera (null
@@ -99,7 +114,13 @@ public:
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
 
 private:
-    Vector2 AnchorReference(const UIRect& parent) const;
+    RectTransform* CastParent() const;
+    const UIParts& FindParts() const;
+    Vector2 AnchorReference(const UIRect& parent) const {
+        const Vector2 lo = parent.min() + parent.size() * anchorMin;
+        const Vector2 hi = parent.min() + parent.size() * anchorMax;
+        return lo + (hi - lo) * pivot;
+    }
     // PlaceChain, giving back this rect.
     UIRect PlaceDown(uint64_t pass);
     bool placed_ = false;

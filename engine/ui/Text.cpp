@@ -226,8 +226,8 @@ void Text::Align(Layout& layout, const UIRect& r) const {
 }
 
 void Text::ForceMeshUpdate() {
-    const RectTransform* rt = rectTransform();
-    const UIRect r = rt ? rt->rect() : UIRect{};
+    UIRect r; // empty without a rect transform
+    QuadRect(r);
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
     if (enableAutoSizing) {
         // The largest size that fits, by bisection: fitting only gets harder as the size grows.

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
-#include <optional>
 
 namespace engine {
 
@@ -69,37 +68,38 @@ struct UIRenderSystem::Walk {
         bool clipped;
         UIRect clip;
         float alpha; // of the canvas groups above it
+        bool hasRect;
+        UIRect rect; // of its rect transform
     };
     std::vector<Drawn> out;
 
     // The alphas of the enabled canvas groups from the scene root down to the object visited: one level
-    // an object, its groups in component order, and whether they ignore the groups above.
+    // an object with groups, its groups in component order, and whether they ignore the groups above.
+    // Objects without groups add nothing to CanvasGroup::AlphaOf and stop nothing, so they have no level.
     struct Level {
         size_t begin;
         bool stop;
+        float alpha; // CanvasGroup::AlphaOf the level's object
     };
     std::vector<float> alphas;
     std::vector<Level> levels;
 
-    void PushGroups(const GameObject& go) { PushGroups(go, go.GetComponent<CanvasGroup>() != nullptr); }
-    // hasGroup: whether the object holds a canvas group, enabled or not.
-    void PushGroups(const GameObject& go, bool hasGroup) {
-        Level level{alphas.size(), false};
-        if (!hasGroup) {
-            levels.push_back(level);
-            return;
-        }
+    // For an object that holds a canvas group, enabled or not.
+    void PushGroups(const GameObject& go) {
+        Level level{alphas.size(), false, 1.0f};
         for (const auto& c : go.Components())
             if (auto* g = ObjectCast<CanvasGroup>(c.get()); g && g->enabled()) {
                 alphas.push_back(g->alpha);
                 level.stop = level.stop || g->ignoreParentGroups;
             }
         levels.push_back(level);
+        levels.back().alpha = Alpha();
     }
     void PopGroups() {
         alphas.resize(levels.back().begin);
         levels.pop_back();
     }
+    float CurrentAlpha() const { return levels.empty() ? 1.0f : levels.back().alpha; }
     // CanvasGroup::AlphaOf the object visited, multiplied in the same order: from the object up.
     float Alpha() const {
         float a = 1.0f;
@@ -112,23 +112,25 @@ struct UIRenderSystem::Walk {
         return a;
     }
 
-    void Visit(Transform* t, bool clipped, UIRect clip) {
+    // parentRect: the rect of t's parent when that is a rect transform, else null.
+    void Visit(Transform* t, bool clipped, UIRect clip, const UIRect* parentRect) {
         GameObject* go = t->gameObject();
         if (!go->activeInHierarchy()) return;
         RectTransform* rt = ObjectCast<RectTransform>(t);
         const UIParts* parts = rt ? &rt->Parts() : nullptr;
+        // Worked out once here on the way down, not again from the root for each graphic.
+        const UIRect own = rt ? rt->RectInside(parentRect) : UIRect{};
         // A nested canvas that sorts itself is its own layer.
         if (auto* c = parts ? parts->canvas : go->GetComponent<Canvas>();
             c && c != layer && c->enabled() && c->overrideSorting)
             return;
-        PushGroups(*go, parts ? parts->group != nullptr : go->GetComponent<CanvasGroup>() != nullptr);
+        const bool grouped = parts ? parts->group != nullptr : go->GetComponent<CanvasGroup>() != nullptr;
+        if (grouped) PushGroups(*go);
         auto* mask = parts ? parts->mask : go->GetComponent<Mask>();
         const bool masking = mask && mask->enabled();
-        std::optional<float> alpha;
         auto draw = [&](Graphic* g) {
             if (!g->isActiveAndEnabled() || (masking && !mask->showMaskGraphic)) return;
-            if (!alpha) alpha = Alpha();
-            out.push_back({g, clipped, clip, *alpha});
+            out.push_back({g, clipped, clip, CurrentAlpha(), rt != nullptr, own});
         };
         if (parts) {
             for (Graphic* g : parts->graphics)
@@ -147,8 +149,8 @@ struct UIRenderSystem::Walk {
                 clipped = true;
             }
         for (Transform* c : t->Children())
-            Visit(c, clipped, clip);
-        PopGroups();
+            Visit(c, clipped, clip, rt ? &own : nullptr);
+        if (grouped) PopGroups();
     }
 };
 
@@ -259,44 +261,93 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, 
     for (Transform* p = rt->parent(); p; p = p->parent())
         above_.push_back(p->gameObject());
     for (auto it = above_.rbegin(); it != above_.rend(); ++it)
-        walk.PushGroups(**it);
-    walk.Visit(rt, false, {});
+        if ((*it)->GetComponent<CanvasGroup>()) walk.PushGroups(**it);
+    if (const RectTransform* p = rt->parentRect()) {
+        const UIRect parent = p->rect();
+        walk.Visit(rt, false, {}, &parent);
+    } else {
+        walk.Visit(rt, false, {}, nullptr);
+    }
 
     LayerBatches& layer = layers_[canvas.GetInstanceID()];
-    layer.used = 0;
     layer.drawnFrame = engine_.clock().frameCount;
-    Batch* batch = nullptr;
+    const uint64_t layerStamp = rt->WorldStamp();
+    // Whether the batches hold what this frame's pieces would give: the same graphics, each as it was.
+    bool same = layer.pieces.size() == walk.out.size();
+    layer.pieces.resize(walk.out.size());
     std::vector<UIVertex>& quads = quads_;
-    for (const Walk::Drawn& drawn : walk.out) {
+    for (size_t i = 0; i < walk.out.size(); ++i) {
+        const Walk::Drawn& drawn = walk.out[i];
         Graphic* g = drawn.graphic;
+        Piece& piece = layer.pieces[i];
+        if (piece.graphic != g->GetInstanceID()) {
+            piece = Piece{};
+            piece.graphic = g->GetInstanceID();
+            same = false;
+        }
         // The UI shaders blend by alpha and write no depth: a graphic drawn at alpha 0 changes no pixel.
         // A material of its own may draw otherwise.
         const bool ownMaterial = g->material != nullptr;
         const Color tint = g->tint() * Color(1, 1, 1, drawn.alpha);
-        if (!ownMaterial && (tint.a == 0 || g->DrawsNothing())) continue;
-        g->BuildQuads(quads);
-        if (quads.empty()) continue;
-        if (!ownMaterial &&
-            std::all_of(quads.begin(), quads.end(), [](const UIVertex& v) { return v.color.a == 0; }))
-            continue;
+        bool show = ownMaterial || (tint.a != 0 && !g->DrawsNothing());
+        if (show) {
+            g->BuildQuads(quads, drawn.hasRect ? &drawn.rect : nullptr);
+            show = !quads.empty() &&
+                   (ownMaterial || std::any_of(quads.begin(), quads.end(),
+                                               [](const UIVertex& v) { return v.color.a != 0; }));
+        }
+        if (show != piece.shown) same = false;
+        piece.shown = show;
+        if (!show) continue;
         std::shared_ptr<Texture> tex = g->mainTexture();
         if (!tex) tex = white_;
         const Material* source = g->material.get();
-        if (!batch || batch->texture != tex || batch->source != source) {
-            batch = &NextBatch(layer);
-            batch->texture = tex;
-            batch->source = source;
+        if (tex != piece.texture || source != piece.source) {
+            piece.texture = std::move(tex);
+            piece.source = source;
+            same = false;
         }
+        const uint64_t graphicStamp = g->transform()->WorldStamp();
+        if (graphicStamp == piece.graphicStamp && layerStamp == piece.layerStamp &&
+            drawn.clipped == piece.clipped && (!drawn.clipped || drawn.clip == piece.clip) &&
+            tint == piece.tint && SameBytes(quads, piece.built))
+            continue;
+        same = false;
+        piece.graphicStamp = graphicStamp;
+        piece.layerStamp = layerStamp;
+        piece.clipped = drawn.clipped;
+        piece.clip = drawn.clip;
+        piece.tint = tint;
+        piece.built.swap(quads);
+        piece.drawn = piece.built;
         const Matrix4x4 m = walk.toLayer * g->transform()->localToWorldMatrix();
-        for (size_t i = 0; i + 3 < quads.size(); i += 4) {
-            UIVertex* q = &quads[i];
+        size_t kept = 0;
+        for (size_t q = 0; q + 3 < piece.drawn.size(); q += 4) {
+            UIVertex* v = &piece.drawn[q];
             for (int k = 0; k < 4; ++k)
-                q[k].position = Vector3(m * glm::vec4(q[k].position, 1.0f));
-            if (drawn.clipped && !ClipQuad(q, drawn.clip)) continue;
+                v[k].position = Vector3(m * glm::vec4(v[k].position, 1.0f));
+            if (drawn.clipped && !ClipQuad(v, drawn.clip)) continue;
             for (int k = 0; k < 4; ++k) {
-                batch->positions.push_back(q[k].position);
-                batch->uvs.push_back(q[k].uv);
-                batch->colors.push_back(q[k].color * tint);
+                v[k].color = v[k].color * tint;
+                piece.drawn[kept++] = v[k];
+            }
+        }
+        piece.drawn.resize(kept);
+    }
+    if (!same) {
+        layer.used = 0;
+        Batch* batch = nullptr;
+        for (const Piece& piece : layer.pieces) {
+            if (!piece.shown) continue;
+            if (!batch || batch->texture != piece.texture || batch->source != piece.source) {
+                batch = &NextBatch(layer);
+                batch->texture = piece.texture;
+                batch->source = piece.source;
+            }
+            for (const UIVertex& v : piece.drawn) {
+                batch->positions.push_back(v.position);
+                batch->uvs.push_back(v.uv);
+                batch->colors.push_back(v.color);
             }
         }
     }
@@ -305,10 +356,12 @@ void UIRenderSystem::DrawLayer(Canvas& canvas, CameraState state, bool inScene, 
     for (size_t i = 0; i < layer.used; ++i) {
         Batch& b = *layer.batches[i];
         if (b.positions.empty()) continue;
-        // A layer that looks as it did keeps its mesh as it was: no copy, no check, no upload.
-        if (!SameBytes(b.positions, b.mesh.Vertices())) b.mesh.SetVertices(b.positions);
-        if (!SameBytes(b.uvs, b.mesh.Uv())) b.mesh.SetUv(b.uvs);
-        if (!SameBytes(b.colors, b.mesh.Colors())) b.mesh.SetColors(b.colors);
+        // A batch that looks as it did keeps its mesh as it was: no copy, no check, no upload.
+        if (!same) {
+            if (!SameBytes(b.positions, b.mesh.Vertices())) b.mesh.SetVertices(b.positions);
+            if (!SameBytes(b.uvs, b.mesh.Uv())) b.mesh.SetUv(b.uvs);
+            if (!SameBytes(b.colors, b.mesh.Colors())) b.mesh.SetColors(b.colors);
+        }
         if (b.mesh.Indices(0).size() != b.positions.size() / 4 * 6) {
             std::vector<uint32_t> indices;
             indices.reserve(b.positions.size() / 4 * 6);

@@ -31,11 +31,27 @@ public:
 private:
     struct Batch;
     struct Walk;
+    // One graphic's share of its layer as last drawn: what its quads were made from and what they became
+    // in the layer's space, so that a graphic that looks as it did is neither moved nor clipped again.
+    struct Piece {
+        uint64_t graphic = 0; // instance id; 0 for none yet
+        bool shown = false;   // whether it went into a batch
+        std::vector<UIVertex> built;
+        uint64_t graphicStamp = 0, layerStamp = 0; // world stamps of the two transforms
+        bool clipped = false;
+        UIRect clip;
+        Color tint;
+        std::shared_ptr<Texture> texture;
+        const Material* source = nullptr;
+        std::vector<UIVertex> drawn; // in the layer's space, clipped and tinted
+    };
     // The batches one canvas layer drew, kept so that a layer that looks as it did keeps its meshes.
     struct LayerBatches {
         std::vector<std::unique_ptr<Batch>> batches;
         size_t used = 0;
         int64_t drawnFrame = 0;
+        // In the order of the layer's walk.
+        std::vector<Piece> pieces;
     };
     static Batch& NextBatch(LayerBatches& layer);
     void DrawWorldCanvases(const Camera& camera);
