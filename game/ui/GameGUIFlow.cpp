@@ -206,6 +206,8 @@ void GameGUI::CleanupGame() {
     StopAllCoroutines();
     if (HintButton* hint = HintButton::Instance()) hint->StopHintPoll();
     IsSolvingPuzzle(false);
+    // The pause belongs to the chapter: once the cover lifts, a story or the menu shows without it.
+    SetActive(pauseButton, false);
     SetActive(resetContainerGO, false);
     if (UIEffect* scale = resetScale.Get()) scale->ResetToStart();
     SetActive(pauseGO, false);

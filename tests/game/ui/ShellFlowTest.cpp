@@ -288,6 +288,29 @@ TEST_F(ShellTest, TheEndOfAChapterPlaysTheStoryUpToTheNextChapterAndLoadsIt) {
     EXPECT_EQ(chapters, 1);
 }
 
+// The cover lifts before the story's backdrop comes in: the screen is empty then, with nothing of the
+// finished chapter left on it, and stays so through the story.
+TEST_F(ShellTest, BetweenAChaptersEndAndItsStoryThereIsNoPauseButton) {
+    BootIntoMenu(1);
+    EnterChapterFromMenu("Chapter1");
+    ASSERT_TRUE(RunUntil([&] { return gui->pauseButton->activeInHierarchy(); }, 2));
+    settings->CompleteLevel("level1");
+    gui->Fade(0, true, false); // the chapter's end fade
+    h->RunSeconds(1);
+    gui->EndLevel();
+    ASSERT_TRUE(RunUntil([&] { return story->IsStoryActive && !Covered(); }, 5));
+    ASSERT_FALSE(story->_persistentObjects.front()->activeSelf())
+        << "the backdrop came before the cover lifted";
+    bool shown = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            shown |= gui->pauseButton->activeInHierarchy();
+            return !story->IsStoryActive;
+        },
+        25));
+    EXPECT_FALSE(shown) << "the pause button shows without a chapter";
+}
+
 // The story has nothing to click: while it plays no pointer shows, however the mouse moves, and the
 // mouse is not held in the window. The story is reached from the consent panel of a first start, with
 // the pointer shown for the panel, and from the end of a chapter.
