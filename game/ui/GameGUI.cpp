@@ -198,8 +198,13 @@ LevelBase* GameGUI::ActiveLevel() const {
 }
 
 void GameGUI::IsSolvingPuzzle(bool value) {
+    IsSolvingPuzzle(value, value);
+}
+
+void GameGUI::IsSolvingPuzzle(bool value, bool withPointer) {
     isSolvingPuzzle = value;
-    SetCursor(value, !value);
+    _puzzlePointer = value && withPointer;
+    SetCursor(_puzzlePointer, !_puzzlePointer);
 }
 
 void GameGUI::SetCursor(bool visible, bool locked) {

@@ -149,6 +149,9 @@ public:
     bool IsSolvingPuzzle() const { return isSolvingPuzzle; }
     // Also shows the custom cursor while true and asks it to lock while false.
     void IsSolvingPuzzle(bool value);
+    // A close-up steered by the look, as the laser cannon's sight is, keeps the pointer hidden and held
+    // as walking does (withPointer false).
+    void IsSolvingPuzzle(bool value, bool withPointer);
     bool IsPaused() const { return isPaused; }
     bool IsLevelLoaded() const { return isLevelLoaded; }
     bool IsInGame() const { return isInGame; }
@@ -304,6 +307,8 @@ private:
     bool isLevelLoaded = false;
     bool isPaused = false;
     bool isSolvingPuzzle = false;
+    // The close-up being solved is worked with the pointer.
+    bool _puzzlePointer = false;
     engine::Ref<LevelBase> _activeLevel;
     bool tapToPlayClicked = false;
     bool _shouldReturnToMenu = false;

@@ -96,7 +96,7 @@ void GameGUI::OnContinueButton() {
         for (auto& tween : pauseTweens)
             if (UIEffect* effect = tween.Get()) effect->PlayBackwards();
         SetScreen(ActiveScreen::game);
-        if (!isSolvingPuzzle) SetCursor(false, true);
+        if (!_puzzlePointer) SetCursor(false, true);
         StartCoroutine(IE_DeactivatePauseGUI());
     } else {
         ShowMenu();

@@ -118,7 +118,8 @@ void LaserCannon::ActivateControls() {
     if (PlayerController* player = PlayerController::Instance()) player->IsBlockedController = true;
     if (LaserCannonTouchController* overlay = LaserCannonTouchController::Instance())
         overlay->SetActive(true);
-    if (GameGUI* gui = GameGUI::Instance()) gui->IsSolvingPuzzle(true);
+    // The sight turns with the look, as the first-person view does: no pointer, held in the window.
+    if (GameGUI* gui = GameGUI::Instance()) gui->IsSolvingPuzzle(true, false);
     _isInRange = true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/effects/AudioGame.h"
 #include "game/input/TapManager.h"
+#include "game/ui/CustomCursor.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/LaserCannonTouchController.h"
 #include "game/world/AppleSpawner.h"
@@ -113,12 +114,40 @@ TEST_F(CannonTest, AnAwakeCannonTakesTheViewInItsZoneAndGivesItBackOnExit) {
     (void)fps;
 }
 
-TEST_F(CannonTest, TheSightHoldsTheMousePointerSoItTurnsPastTheWindowEdge) {
-    Load();
+// The sight turns with the mouse as the first-person view does: no pointer shows, and the mouse is held
+// in the window, where a free one would stop turning the cannon at the window's edge. The pause menu
+// has the pointer, and the sight takes it away again.
+TEST_F(CannonTest, TheSightHidesAndHoldsThePointerAsWalkingDoes) {
+    Load(R"({"id": "pointer", "prefab": "prefabs/ui/Cursor.json"})");
+    CustomCursor* cursor = CustomCursor::Instance();
+    ASSERT_NE(cursor, nullptr);
+    auto shown = [&] { return cursor->Visible() || cursor->_canvas->alpha > 0.01f; };
+    auto held = [] { return engine::Input::Current().RelativeMouseMode(); };
+    auto pressEscape = [&] {
+        Hold(engine::KeyCode::Escape);
+        Hold(engine::KeyCode::Escape, false);
+        harness.RunSeconds(0.5);
+    };
     Enter();
-    harness.RunFrames(2);
-    EXPECT_TRUE(engine::Input::Current().RelativeMouseMode())
-        << "a free pointer would stop turning the cannon at the window's edge";
+    harness.RunSeconds(0.5);
+    EXPECT_FALSE(shown()) << "in the sight";
+    EXPECT_TRUE(held()) << "in the sight";
+
+    pressEscape();
+    ASSERT_TRUE(gui->IsPaused());
+    EXPECT_TRUE(shown()) << "over the pause menu";
+    EXPECT_FALSE(held()) << "over the pause menu";
+    pressEscape();
+    ASSERT_FALSE(gui->IsPaused());
+    ASSERT_TRUE(cannon->ControlsActive());
+    EXPECT_FALSE(shown()) << "back in the sight";
+    EXPECT_TRUE(held()) << "back in the sight";
+
+    Click(1);
+    ASSERT_FALSE(cannon->ControlsActive());
+    harness.RunSeconds(1);
+    EXPECT_FALSE(shown()) << "walking again";
+    EXPECT_TRUE(held()) << "walking again";
 }
 
 TEST_F(CannonTest, TheExitButtonWaitsForTheFlyInToEnd) {
