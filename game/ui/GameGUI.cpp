@@ -273,6 +273,12 @@ engine::Routine GameGUI::IE_Start() {
     if (InputManager* input = InputManager::Instance())
         input->OnInputChanged.Add(this, &GameGUI::HandleInputChanged);
     InitSettingValues();
+    // A chapter named on the command line came in with the host scene and shows through its player's
+    // camera: the menu camera would draw it a second time until the chapter is taken as in play, which
+    // waits for the consent panel. The credits have no camera of their own and keep it.
+    if (engine::Scene* started = SceneLoadedWithTheHost();
+        started && !Contains(Lower(started->name()), "credits"))
+        SetMenuCameraActive(false);
 
     co_await engine::WaitForSeconds(0.25f);
 

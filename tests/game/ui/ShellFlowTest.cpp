@@ -75,9 +75,15 @@ TEST_F(ShellTest, StartedStraightIntoAChapterOnAFirstRunTheConsentPanelTakesACli
     Boot();
     ASSERT_TRUE(h->LoadScene("Chapter1", engine::LoadSceneMode::Additive));
     h->scenes().SetActiveScene(Loaded("Chapter1"));
+    auto camerasAFrame = [&] {
+        device_.ResetStats();
+        h->RunFrames(1);
+        return device_.Stats().cameras;
+    };
     ASSERT_TRUE(RunUntil([&] { return gui->gdprCanvasGO && gui->gdprCanvasGO->activeSelf(); }, 3));
     h->RunSeconds(1);
     EXPECT_EQ(Pointer(), (PointerState{true, false})) << "the panel is answered with a free pointer";
+    const int camerasWhileAsked = camerasAFrame();
     engine::GameObject* okay = nullptr;
     for (engine::Button* b : gui->gdprCanvasGO->GetComponentsInChildren<engine::Button>(true))
         for (const engine::EventBinding& call : b->onClick.bindings)
@@ -86,6 +92,7 @@ TEST_F(ShellTest, StartedStraightIntoAChapterOnAFirstRunTheConsentPanelTakesACli
     EXPECT_TRUE(StoredRecord().gdprAccepted);
     EXPECT_TRUE(RunUntil([&] { return InChapter("Chapter1"); }, 5));
     EXPECT_EQ(Pointer(), (PointerState{false, true})) << "then the chapter takes the pointer";
+    EXPECT_EQ(camerasWhileAsked, camerasAFrame()) << "behind the panel the chapter is drawn more than once";
 }
 
 TEST_F(ShellTest, ALaterStartShowsTheMainMenuWithItsMusic) {
