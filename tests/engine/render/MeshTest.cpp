@@ -40,8 +40,9 @@ TEST_P(Primitives, HaveTheirSizeAndFaceOutwardsWithClockwiseFronts) {
         const glm::vec3 centroid = (v[a] + v[bb] + v[cc]) / 3.0f;
         ASSERT_GT(glm::dot(face, n[a] + n[bb] + n[cc]), 0.0f)
             << c.name << " triangle " << i / 3 << " winds backwards";
-        if (c.closed)
+        if (c.closed) {
             ASSERT_GT(glm::dot(face, centroid), 0.0f) << c.name << " triangle " << i / 3 << " faces inwards";
+        }
     }
     for (const glm::vec3& normal : n)
         EXPECT_NEAR(glm::length(normal), 1.0f, 1e-4f);
