@@ -244,7 +244,7 @@ void CameraDirector::CheckCameraShake() {
         OnCameraShakeEnded();
         return;
     }
-    shakeInt -= decrease;
+    shakeInt -= decrease * ShakeFrameRate * engine::Time::UnscaledDeltaTime();
     if (shakeInt > 0 && PlayerCamera()) {
         _pendingShake = {engine::Random::Range(-shakeInt, shakeInt),
                          engine::Random::Range(-shakeInt, shakeInt)};

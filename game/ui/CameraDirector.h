@@ -34,7 +34,11 @@ public:
     // The second full-screen cover of peeks and peek hints.
     engine::Ref<UIAlpha> fadeHints;
 
-    // Degrees of the running shake and what each frame takes off it.
+    // Shakes are tuned in degrees per frame at this rate; they fade by real time, so a shake lasts as
+    // long at any frame rate.
+    static constexpr float ShakeFrameRate = 60;
+
+    // Degrees of the running shake and what each frame at ShakeFrameRate takes off it.
     float shakeInt = 0;
     float decrease = 0;
     bool cameraShake = false;
@@ -61,7 +65,7 @@ public:
     // Starts a shake, or extends the running one: constant replaces the amount, else adds to it; the
     // slower decay wins.
     void CameraShake(float shakeAmount, float decreasePerFrame, bool constant);
-    // One shake step; counts frames, so it runs on while paused.
+    // One shake step; it fades by real time, so it also runs out while paused.
     void CheckCameraShake();
 
     void SetVignetteActive(bool state, float intensity, float duration);

@@ -16,9 +16,11 @@ using engine::Vector3;
 namespace {
 
 // The player standing on a floor in a chapter, the shell with a linear camera curve, and the camera
-// director with its bars, vignette and peek cover. Each frame is a sixtieth of a second.
+// director with its bars, vignette and peek cover. Each frame is a sixtieth of a second unless told.
 class CameraMoves : public PlayerTest {
 protected:
+    CameraMoves() = default;
+    explicit CameraMoves(double frameStep) : PlayerTest(frameStep) {}
     void SetUp() override {
         gui = Make("GameGUI")->AddComponent<GameGUI>();
         Frame();
@@ -214,6 +216,26 @@ TEST_F(CameraMoves, AShakeJittersWithinItsAmountEndsWhilePausedAndLeavesNoTilt) 
     EXPECT_EQ(ended, 1);
     EXPECT_LT(Angle(camera->localRotation(), rest), 1e-3f);
 }
+
+// Shakes are tuned in degrees a frame at 60 frames a second and last as long at any frame rate.
+class ShakeAtFrameRate : public CameraMoves, public ::testing::WithParamInterface<int> {
+protected:
+    ShakeAtFrameRate() : CameraMoves(1.0 / GetParam()) {}
+};
+
+TEST_P(ShakeAtFrameRate, AShakeLastsAsLongAsAtSixtyFramesASecond) {
+    const double frame = 1.0 / GetParam();
+    // A sliding door's shake: 0.4 degrees less 0.0017 a frame, about 3.9 s.
+    director->CameraShake(0.4f, 0.0017f, true);
+    double seconds = 0;
+    while (director->cameraShake && seconds < 10) {
+        Frame();
+        seconds += frame;
+    }
+    EXPECT_NEAR(seconds, 0.4 / 0.0017 / 60, 2 * frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ShakeAtFrameRate, ::testing::Values(30, 60, 144));
 
 TEST_F(CameraMoves, TheVignetteFadesFromWhereItIsAndSwitchesOffAfterAFadeOut) {
     engine::GameObject* vignette = director->_vignetteGO.Get();
