@@ -41,6 +41,7 @@
 #include "game/world/LaserCannon.h"
 #include "tests/playthrough/PlayerBot.h"
 #include "tests/playthrough/StoredRecordTest.h"
+#include "tests/support/RunSeed.h"
 
 // Each device a person plays with, for play-throughs run on every one.
 inline auto DeviceValues() {
@@ -64,6 +65,9 @@ inline std::string DeviceName(const ::testing::TestParamInfo<PlayerBot::Device>&
 class BotPlaythrough : public StoredRecordTest {
 protected:
     static constexpr double FrameStep = 1.0 / 30.0;
+
+    // First, so every failure names the seed of the run.
+    RunSeed seed_;
 
     ~BotPlaythrough() override {
         bot.reset();

@@ -20,6 +20,7 @@
 #include "game/levels/TutorialManager.h"
 #include "game/ui/GameGUI.h"
 #include "game/ui/LaserCannonTouchController.h"
+#include "tests/support/RunSeed.h"
 #include "tests/support/StoredRecord.h"
 #include "tests/support/TempRecordStore.h"
 
@@ -112,6 +113,7 @@ protected:
     static Vector2 MoveThumb(bool leftHanded) { return leftHanded ? Vector2(1130, 150) : Vector2(150, 150); }
     static Vector2 LookThumb(bool leftHanded) { return leftHanded ? Vector2(300, 350) : Vector2(980, 350); }
 
+    RunSeed seed;
     engine::NullDevice device{1280, 720};
     TempRecordStore records;
     std::unique_ptr<engine::testing::Harness> h;
