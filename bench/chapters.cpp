@@ -9,7 +9,9 @@
 // finishes each part before the next starts (so they add up to more than a plain frame); the bloom's
 // share is its part of that profiled frame. A third table gives the processor time of the whole process
 // in the same parts: on the software renderer that is the work of all its threads, which other load on
-// the machine stretches in wall time but leaves about the same.
+// the machine stretches in wall time but leaves about the same. The first table's main_cpu_ms is the
+// processor time of the main thread alone: the game's frame and the driver's work on the calling thread,
+// which every draw adds to while the renderer's own threads draw its pixels.
 // A fourth table follows the resident size through the rendered run, step by step (the start of the
 // process, the GL context, the device, the engine, the two scene loads, the first frame, the frames after):
 // the highest it reached during each step, read from the kernel's high-water mark, which is reset after
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,8 +125,9 @@ struct Figures {
     double loadMs = -1;
     double frameMs = -1;
     double worstFrameMs = -1;
-    double cpuFrameMs = -1; // processor time of the process per frame
-    double drawCalls = -1;  // of the last rendered frame, blits included
+    double cpuFrameMs = -1;     // processor time of the process per frame
+    double mainCpuFrameMs = -1; // of the main thread alone
+    double drawCalls = -1;      // of the last rendered frame, blits included
 
     double peakMiB = -1;
     // The profiled frame and its sections, in ms.
@@ -155,6 +159,13 @@ struct Figures {
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Processor time of the calling thread, in ms.
+double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The engine as the game assembles it, on the given device, with injected (and here, empty) input.
@@ -196,12 +207,14 @@ public:
     }
 
     struct RunTimes {
-        double meanMs = 0, worstMs = 0, cpuMs = 0;
+        double meanMs = 0, worstMs = 0, cpuMs = 0, mainCpuMs = 0;
     };
-    // Mean and worst frame in ms over n frames, and the mean processor time of the process.
+    // Mean and worst frame in ms over n frames, and the mean processor time of the process and of this
+    // thread.
     RunTimes Run(int n, bool waitForGpu) {
         double total = 0, worst = 0;
         const double cpuStart = engine::ProcessCpuMs();
+        const double mainCpuStart = ThreadCpuMs();
         for (int i = 0; i < n; ++i) {
             const auto start = Clock::now();
             engine_->Frame(1.0 / 60.0);
@@ -211,7 +224,8 @@ public:
             worst = std::max(worst, ms);
         }
         if (n <= 0) return {};
-        return {total / n, worst, (engine::ProcessCpuMs() - cpuStart) / n};
+        return {total / n, worst, (engine::ProcessCpuMs() - cpuStart) / n,
+                (ThreadCpuMs() - mainCpuStart) / n};
     }
 
 private:
@@ -268,6 +282,7 @@ Figures MeasureRendered(int buildIndex, const RunOptions& options) {
     f.frameMs = run.meanMs;
     f.worstFrameMs = run.worstMs;
     f.cpuFrameMs = run.cpuMs;
+    f.mainCpuFrameMs = run.mainCpuMs;
     f.drawCalls = device->Stats().drawCalls + device->Stats().blits;
     const int profiled = std::max(1, options.renderedFrames / 2);
     engine::DeviceProfile& profile = device->Profile();
@@ -408,16 +423,19 @@ int main(int argc, char** argv) {
     }
     std::printf("\n%d headless frames and %d rendered frames (1280x720) a chapter\n", options.headlessFrames,
                 options.renderedFrames);
-    std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %7s %9s %13s\n", "chapter", "load_ms", "frame_ms",
-                "worst_ms", "rendered_ms", "worst_ms", "fps", "cpu_ms", "draws", "peak_MiB", "headless_MiB");
+    std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %11s %7s %9s %13s\n", "chapter", "load_ms", "frame_ms",
+                "worst_ms", "rendered_ms", "worst_ms", "fps", "cpu_ms", "main_cpu_ms", "draws", "peak_MiB",
+                "headless_MiB");
     for (const Row& r : rows)
-        std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %7s %9s %13s\n", r.name.c_str(),
+        std::printf("%-14s %9s %9s %9s %11s %9s %7s %9s %11s %7s %9s %13s\n", r.name.c_str(),
                     Cell(r.headless.loadMs, "%.1f").c_str(), Cell(r.headless.frameMs, "%.3f").c_str(),
                     Cell(r.headless.worstFrameMs, "%.2f").c_str(), Cell(r.rendered.frameMs, "%.2f").c_str(),
                     Cell(r.rendered.worstFrameMs, "%.1f").c_str(),
                     Cell(r.rendered.frameMs > 0 ? 1000.0 / r.rendered.frameMs : -1, "%.1f").c_str(),
-                    Cell(r.rendered.cpuFrameMs, "%.1f").c_str(), Cell(r.rendered.drawCalls, "%.0f").c_str(),
-                    Cell(r.rendered.peakMiB, "%.1f").c_str(), Cell(r.headless.peakMiB, "%.1f").c_str());
+                    Cell(r.rendered.cpuFrameMs, "%.1f").c_str(),
+                    Cell(r.rendered.mainCpuFrameMs, "%.2f").c_str(),
+                    Cell(r.rendered.drawCalls, "%.0f").c_str(), Cell(r.rendered.peakMiB, "%.1f").c_str(),
+                    Cell(r.headless.peakMiB, "%.1f").c_str());
     // The prefilter, the levels and the light shafts are parts of the bloom section.
     auto partsTable = [&](const char* title, double Figures::*frame, double(Figures::*parts)[kSectionCount]) {
         std::printf("\n%s\n%-14s %9s", title, "chapter", "frame_ms");
