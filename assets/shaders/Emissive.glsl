@@ -1,10 +1,5 @@
-// Self-lit display: "_MainTex" times "_Color", brightened by the float "_Emission".
-#include "include/Surface.glsl"
-uniform float _Emission = 1.0;
+// Self-lit display.
+#include "include/EmissiveSurface.glsl"
 
 #vertex
 #fragment
-void main() {
-    vec4 albedo = Albedo();
-    FragColor = vec4(albedo.rgb * _Emission, albedo.a);
-}

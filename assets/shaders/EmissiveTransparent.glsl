@@ -4,12 +4,7 @@
 #queue transparent
 #blend srcalpha oneminussrcalpha
 #zwrite on
-#include "include/Surface.glsl"
-uniform float _Emission = 1.0;
+#include "include/EmissiveSurface.glsl"
 
 #vertex
 #fragment
-void main() {
-    vec4 albedo = Albedo();
-    FragColor = vec4(albedo.rgb * _Emission, albedo.a);
-}
